@@ -97,12 +97,15 @@ public:
         pattern_ = pattern;
         separator_ = separator;
     }
+    void SetDecimalPoint(QChar point) { point_ = point; }
     QString ShortDatePattern() override { return pattern_; }
     QString DateSeparator() override { return separator_; }
+    QChar DecimalPoint() override { return point_; }
 
 private:
     QString pattern_;
     QString separator_;
+    QChar point_ = QLatin1Char('.');
 };
 
 class FileDialogDouble : public FileDialogService {

@@ -1,8 +1,6 @@
 #include "platform/services/Locale.h"
 
-#include <clocale>
-#include <langinfo.h>
-#include <locale.h>
+#include <QList>
 
 namespace services {
 
@@ -10,52 +8,72 @@ namespace {
 
 bool IsFieldLetter(QChar c) { return c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'); }
 
+// Marks that only steer the direction of the text around them (ar_EG writes "d\u200f/M\u200f/yyyy").
+bool IsDirectionMark(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+struct Field {
+    QChar letter;
+    qsizetype length;
+};
+
+// The locale named by the environment for one category, as Qt reads it (LC_ALL, then the
+// category, then LANG); an unknown name gives the C locale.
+QLocale LocaleOf(const char* category)
+{
+    QByteArray name = qgetenv("LC_ALL");
+    if (name.isEmpty())
+        name = qgetenv(category);
+    if (name.isEmpty())
+        name = qgetenv("LANG");
+    return QLocale(QString::fromLatin1(name));
+}
+
 } // namespace
 
-QString VbDatePattern(const QString& pattern)
+QString NumericShortDatePattern(const QLocale& locale)
 {
-    QString out;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        const QChar c = pattern[i];
-        if (c != QLatin1Char('%') || i + 1 >= pattern.size()) {
-            out += c;
+    if (locale.language() == QLocale::C)
+        return QStringLiteral("MM/dd/yy"); // POSIX: %m/%d/%y
+    const QString format = locale.dateFormat(QLocale::ShortFormat);
+    QList<Field> fields;
+    QString separators[2]; // between the first and second field, and the second and third
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == QLatin1Char('\'')) { // quoted text ("'г'.") is no part of the numeric date
+            const qsizetype close = format.indexOf(QLatin1Char('\''), i + 1);
+            i = close < 0 ? format.size() : close + 1;
             continue;
         }
+        if (IsFieldLetter(c)) {
+            qsizetype run = 1;
+            while (i + run < format.size() && format[i + run] == c)
+                ++run;
+            fields.append({c, run});
+            i += run;
+            continue;
+        }
+        if ((fields.size() == 1 || fields.size() == 2) && !IsDirectionMark(c) && !c.isSpace())
+            separators[fields.size() - 1] += c;
         ++i;
-        // GNU padding flags: "-" (none) and "_" (blank) make a day or month unpadded.
-        bool unpadded = false;
-        while (i < pattern.size() && QStringLiteral("-_0^#").contains(pattern[i])) {
-            if (pattern[i] == QLatin1Char('-') || pattern[i] == QLatin1Char('_'))
-                unpadded = true;
-            ++i;
-        }
-        while (i < pattern.size() && pattern[i].isDigit())
-            ++i; // field width
-        if (i < pattern.size() && (pattern[i] == QLatin1Char('E') || pattern[i] == QLatin1Char('O')))
-            ++i; // alternative representations
-        if (i >= pattern.size())
-            break;
-        switch (pattern[i].unicode()) {
-        case 'd': out += unpadded ? QStringLiteral("d") : QStringLiteral("dd"); break;
-        case 'e': out += QStringLiteral("d"); break;
-        case 'm': out += unpadded ? QStringLiteral("M") : QStringLiteral("MM"); break;
-        case 'y': out += QStringLiteral("yy"); break;
-        case 'Y':
-        case 'G': out += QStringLiteral("yyyy"); break;
-        case 'b':
-        case 'h': out += QStringLiteral("MMM"); break;
-        case 'B': out += QStringLiteral("MMMM"); break;
-        case 'a': out += QStringLiteral("ddd"); break;
-        case 'A': out += QStringLiteral("dddd"); break;
-        case 'D': out += QStringLiteral("MM/dd/yy"); break;
-        case 'F': out += QStringLiteral("yyyy-MM-dd"); break;
-        case '%': out += QLatin1Char('%'); break;
-        case 'n': out += QLatin1Char(' '); break;
-        case 't': out += QLatin1Char(' '); break;
-        default: break; // nothing a short date shows
-        }
     }
-    return out;
+    QStringList parts;
+    for (const Field& f : fields) {
+        if (f.letter != QLatin1Char('y') && f.length > 2)
+            return format; // a month or weekday name: not a numeric date
+        if (f.letter == QLatin1Char('y'))
+            parts.append(f.length == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy"));
+        else
+            parts.append(QString(f.length, f.letter));
+    }
+    // One separator throughout; a second one left out ("dd/MM yyyy") is taken to be the first.
+    const QString& separator = separators[0];
+    if (parts.size() != 3 || separator.isEmpty() || (!separators[1].isEmpty() && separators[1] != separator))
+        return format;
+    return parts.join(separator);
 }
 
 QString DateSeparatorOf(const QString& pattern)
@@ -76,22 +94,16 @@ QString DateSeparatorOf(const QString& pattern)
     return separator;
 }
 
-QString SystemLocale::DateFormat()
-{
-    // The user's locale is read without switching the process's own (setlocale would change how
-    // the C library reads and writes numbers for the whole program).
-    locale_t user = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(nullptr));
-    if (!user)
-        user = newlocale(LC_TIME_MASK, "C", static_cast<locale_t>(nullptr));
-    if (!user)
-        return QStringLiteral("%m/%d/%y");
-    const QString format = QString::fromUtf8(nl_langinfo_l(D_FMT, user));
-    freelocale(user);
-    return format.isEmpty() ? QStringLiteral("%m/%d/%y") : format;
-}
-
-QString SystemLocale::ShortDatePattern() { return VbDatePattern(DateFormat()); }
+QString SystemLocale::ShortDatePattern() { return NumericShortDatePattern(LocaleOf("LC_TIME")); }
 
 QString SystemLocale::DateSeparator() { return DateSeparatorOf(ShortDatePattern()); }
+
+QChar SystemLocale::DecimalPoint()
+{
+    // Qt gives the separator as text; a locale whose separator is more than one character keeps
+    // the point.
+    const QString point = LocaleOf("LC_NUMERIC").decimalPoint();
+    return point.size() == 1 ? point[0] : QLatin1Char('.');
+}
 
 } // namespace services

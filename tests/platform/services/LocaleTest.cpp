@@ -1,23 +1,24 @@
-// The short-date pattern from the operating system's locale, in the program's tokens, and its
-// date separator.
+// The numeric short date and the decimal point of the user's locale.
 #include "platform/services/Locale.h"
 #include "support/ServiceDoubles.h"
 
 #include <QByteArray>
 #include <clocale>
-#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace services;
 
 namespace {
 
-// Sets an environment variable for the scope of a test.
+// Sets an environment variable for the scope of a test ("" unsets it).
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
     {
-        qputenv(name, value);
+        if (*value)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
     }
     ~ScopedEnv()
     {
@@ -33,61 +34,64 @@ private:
     QByteArray old_;
 };
 
-struct PatternCase {
-    const char* strftime;
-    const char* pattern;
-    const char* separator;
-};
-
 } // namespace
 
-TEST(LocalePatternTest, StrftimePatternsBecomeProgramPatternsWithTheirSeparator)
+TEST(LocaleTest, EachLocaleGivesItsNumericShortDateAndTheSeparatorInIt)
 {
-    const PatternCase cases[] = {
-        {"%m/%d/%y", "MM/dd/yy", "/"},   // POSIX / C
-        {"%d.%m.%Y", "dd.MM.yyyy", "."}, // German
-        {"%Y-%m-%d", "yyyy-MM-dd", "-"}, // Swedish, Canadian
-        {"%d/%m/%y", "dd/MM/yy", "/"},   // British
-        {"%m/%d/%Y", "MM/dd/yyyy", "/"}, // US
-        {"%D", "MM/dd/yy", "/"},
-        {"%F", "yyyy-MM-dd", "-"},
-        {"%-d/%-m/%Y", "d/M/yyyy", "/"}, // GNU unpadded fields
-        {"%e.%m.%Y", "d.MM.yyyy", "."},
-        {"%Od.%Om.%Ey", "dd.MM.yy", "."}, // alternative digits
-        {"%d %b %Y", "dd MMM yyyy", " "}, // a blank separator (refused by the start-up check)
-        {"%Y. %m. %d.", "yyyy. MM. dd.", ". "},
-        {"%Y\xeb\x85\x84 %m\xec\x9b\x94 %d\xec\x9d\xbc", "yyyy\xeb\x85\x84 MM\xec\x9b\x94 dd\xec\x9d\xbc", "\xeb\x85\x84 "},
-        {"%Y%m%d", "yyyyMMdd", ""},
-        {"100%%", "100%", ""},
+    struct Case {
+        const char* locale;
+        const char* pattern;
+        const char* separator;
     };
-    for (const PatternCase& c : cases) {
-        const QString pattern = VbDatePattern(QString::fromUtf8(c.strftime));
-        EXPECT_EQ(pattern, QString::fromUtf8(c.pattern)) << c.strftime;
-        EXPECT_EQ(DateSeparatorOf(pattern), QString::fromUtf8(c.separator)) << c.strftime;
+    const Case cases[] = {
+        {"C", "MM/dd/yy", "/"}, // POSIX %m/%d/%y
+        {"en_US", "M/d/yy", "/"},      {"de_DE", "dd.MM.yy", "."},
+        {"ja_JP", "yyyy/MM/dd", "/"},  {"ko_KR", "yy.M.d", "."}, // "yy. M. d."
+        {"hu_HU", "yyyy.MM.dd", "."},                            // "yyyy. MM. dd."
+        {"nb_NO", "dd.MM.yyyy", "."},  {"fr_CH", "dd.MM.yy", "."},
+        {"ar_EG", "d/M/yyyy", "/"},    // right-to-left marks before each "/"
+        {"bg_BG", "d.MM.yy", "."},     // quoted "'г'." after the year
+        {"kkj_CM", "dd/MM/yyyy", "/"}, // "dd/MM yyyy"
+        {"xx_YY", "MM/dd/yy", "/"},    // no locale data: C
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const QString pattern = NumericShortDatePattern(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(pattern, QString::fromUtf8(c.pattern));
+        EXPECT_EQ(DateSeparatorOf(pattern), QString::fromUtf8(c.separator));
     }
 }
 
-TEST(LocalePatternTest, PosixLocaleGivesMonthDayYearWithSlashes)
+TEST(LocaleTest, TheSystemLocaleIsTheEnvironmentsWhetherOrNotTheMachineHasItsData)
 {
-    ScopedEnv all("LC_ALL", "C");
-    SystemLocale locale;
-    EXPECT_EQ(SystemLocale::DateFormat(), QStringLiteral("%m/%d/%y"));
-    EXPECT_EQ(locale.ShortDatePattern(), QStringLiteral("MM/dd/yy"));
-    EXPECT_EQ(locale.DateSeparator(), QStringLiteral("/"));
-}
-
-TEST(LocalePatternTest, UnknownLocaleFallsBackToPosixAndLeavesTheProcessLocaleAlone)
-{
+    struct Case {
+        const char* all;
+        const char* time;
+        const char* numeric;
+        const char* lang;
+        const char* pattern;
+        const char* separator;
+        char point;
+    };
+    // ja_JP and ko_KR are not compiled on every machine: the desktop's data holds all the same.
+    const Case cases[] = {
+        {"C", "", "", "", "MM/dd/yy", "/", '.'},
+        {"", "", "", "POSIX", "MM/dd/yy", "/", '.'},
+        {"xx_YY.UTF-8", "", "", "", "MM/dd/yy", "/", '.'},
+        {"", "", "", "ja_JP.UTF-8", "yyyy/MM/dd", "/", '.'},
+        {"ko_KR.UTF-8", "", "", "en_US.UTF-8", "yy.M.d", ".", '.'},
+        {"", "nb_NO.UTF-8", "", "C", "dd.MM.yyyy", ".", '.'},
+        {"", "", "de_DE.UTF-8", "en_US.UTF-8", "M/d/yy", "/", ','},
+        {"", "", "", "fr_CH.UTF-8", "dd.MM.yy", ".", ','},
+    };
     const QByteArray numericBefore = std::setlocale(LC_NUMERIC, nullptr);
-    ScopedEnv all("LC_ALL", "xx_YY.UTF-8");
-    EXPECT_EQ(SystemLocale::DateFormat(), QStringLiteral("%m/%d/%y"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.all) + "|" + c.time + "|" + c.numeric + "|" + c.lang);
+        const ScopedEnv all("LC_ALL", c.all), time("LC_TIME", c.time), numeric("LC_NUMERIC", c.numeric), lang("LANG", c.lang);
+        SystemLocale locale;
+        EXPECT_EQ(locale.ShortDatePattern(), QString::fromUtf8(c.pattern));
+        EXPECT_EQ(locale.DateSeparator(), QString::fromUtf8(c.separator));
+        EXPECT_EQ(locale.DecimalPoint(), QLatin1Char(c.point));
+    }
     EXPECT_EQ(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), numericBefore);
-}
-
-TEST(LocalePatternTest, DoubleReturnsWhatTheTestSets)
-{
-    FixedLocale locale;
-    locale.Set(QStringLiteral("dd.MM.yy"), QStringLiteral("."));
-    EXPECT_EQ(locale.ShortDatePattern(), QStringLiteral("dd.MM.yy"));
-    EXPECT_EQ(locale.DateSeparator(), QStringLiteral("."));
 }
