@@ -408,7 +408,8 @@ void frmBMI::SetHeightInches(int totalInches)
 
 void frmBMI::cmdCalculate_Click()
 {
-    const bmi::Outcome outcome = bmi::Calculate({txtHT->text(), cmbHT->currentText(), txtWt->text(), cmbWT->currentText()});
+    const bmi::Outcome outcome = bmi::Calculate(
+        {modHealth::DecimalEntry(txtHT), cmbHT->currentText(), modHealth::DecimalEntry(txtWt), cmbWT->currentText()});
     if (!outcome.accepted()) {
         vb::MsgBox(outcome.message, outcome.icon);
         return;

@@ -2,6 +2,7 @@
 
 #include "calculators/CalculatorSupport.h"
 #include "data/BodyMassIndex.h"
+#include "data/ui/modHealthUi.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/ui/MsgBox.h"
 
@@ -113,7 +114,7 @@ void frmCnFConverter::cmdCalculate_Click()
     }
     if (fEmpty) {
         // Text that is no number is asked for again, as an empty box is.
-        const std::optional<double> c = bmi::ReadNumber(TxtC->text());
+        const std::optional<double> c = bmi::ReadNumber(modHealth::DecimalEntry(TxtC));
         if (!c) {
             information(enterTemperature);
             return;
@@ -124,7 +125,7 @@ void frmCnFConverter::cmdCalculate_Click()
         }
         txtF->setText(CelsiusToFahrenheit(*c));
     } else if (cEmpty) {
-        const std::optional<double> f = bmi::ReadNumber(txtF->text());
+        const std::optional<double> f = bmi::ReadNumber(modHealth::DecimalEntry(txtF));
         if (!f) {
             information(enterTemperature);
             return;

@@ -63,19 +63,29 @@ int FilterDigitKey(int keyAscii)
     return Refuse();
 }
 
-int FilterDecimalKey(int keyAscii, const QString& text, int caretPosition)
+int FilterDecimalKey(int keyAscii, const QString& text, int caretPosition, QChar decimalPoint)
 {
+    // In a locale that writes a decimal comma, the comma (and the keypad's decimal key, which types
+    // it) is the point as well as ".".
+    auto isPoint = [decimalPoint](QChar c) { return c == u'.' || c == decimalPoint; };
     if (keyAscii == kBackspace)
         return keyAscii;
     if (IsDigitKey(keyAscii)) {
-        // One decimal place: refuse a digit behind a "." that already has its digit.
-        const qsizetype point = text.indexOf(u'.') + 1; // counted from 1, 0 when none
-        const bool decimalTaken = text.size() >= 2 && text[text.size() - 2] == u'.' && caretPosition >= point;
+        // One decimal place: refuse a digit behind a point that already has its digit.
+        const qsizetype point = std::find_if(text.begin(), text.end(), isPoint) - text.begin() + 1;
+        const bool decimalTaken = text.size() >= 2 && isPoint(text[text.size() - 2]) && caretPosition >= point;
         return decimalTaken ? Refuse() : keyAscii;
     }
-    if (keyAscii == '.' && !text.contains(u'.'))
+    if (keyAscii <= 0xFFFF && isPoint(QChar(char16_t(keyAscii))) && std::none_of(text.begin(), text.end(), isPoint))
         return keyAscii;
     return Refuse();
+}
+
+QString DecimalText(const QString& text, QChar decimalPoint)
+{
+    if (decimalPoint == u'.' || text.contains(u'.') || text.count(decimalPoint) != 1)
+        return text;
+    return QString(text).replace(decimalPoint, u'.');
 }
 
 void setBeepHook(std::function<void()> hook) { BeepHook() = std::move(hook); }

@@ -15,9 +15,13 @@ int CountRecords(const QString& tableName);
 // Key filters for text boxes: the key code to keep, or 0 (after a beep) to drop the key.
 // Digits: Backspace, "/", "0" to "9" and ":".
 int FilterDigitKey(int keyAscii);
-// Decimals: Backspace, digits (but no second digit after the "."), and one ".". caretPosition is
-// the number of characters before the caret.
-int FilterDecimalKey(int keyAscii, const QString& text, int caretPosition);
+// Decimals: Backspace, digits (but no second digit after the point), and one point: "." or the
+// locale's decimalPoint (a comma in much of Europe). caretPosition is the number of characters
+// before the caret.
+int FilterDecimalKey(int keyAscii, const QString& text, int caretPosition, QChar decimalPoint = u'.');
+// A decimal box's text as the program reads numbers, with "." as the point: the one decimalPoint
+// of a text without "." becomes "."; any other text is kept as it is, to be refused as no number.
+QString DecimalText(const QString& text, QChar decimalPoint);
 // The beep of a dropped key; the shell installs the system beep, tests count calls.
 void setBeepHook(std::function<void()> hook);
 

@@ -335,7 +335,7 @@ void frmDSetGoal::txtDL_KeyPress(int& KeyAscii) { KeyAscii = modHealth::FilterDe
 bool frmDSetGoal::limitsAreNumbers()
 {
     for (QLineEdit* box : {txtNL, txtNH, txtDL, txtDH}) {
-        const QString text = box->text().trimmed();
+        const QString text = modHealth::DecimalEntry(box).trimmed();
         if (!isNumberText(text) || vb::Val(text) <= 0) {
             vb::MsgBox(QStringLiteral("The goal limits must be numbers greater than 0, such as 80 or 4.5.") + kCrLf +
                            QStringLiteral("Please correct the limit \"") + text + QStringLiteral("\"."),
@@ -420,7 +420,7 @@ void frmDSetGoal::WriteRecord(int kind)
     // Limits are kept as the number typed, in its plain form ("80", "4.5"); the save refuses
     // anything else before it comes here.
     auto limit = [](const QLineEdit* box) -> QVariant {
-        const QString text = box->text().trimmed();
+        const QString text = modHealth::DecimalEntry(box).trimmed();
         return isNumberText(text) ? QVariant(vb::NumberText(vb::Val(text))) : QVariant();
     };
     try {

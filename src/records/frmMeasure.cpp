@@ -1081,7 +1081,7 @@ bool frmMeasure::numbersAreValid()
         {txtTemp[2], QStringLiteral("Sugar"), false},
     };
     for (const Box& b : boxes) {
-        const QString text = b.box->text().trimmed();
+        const QString text = (b.whole ? b.box->text() : modHealth::DecimalEntry(b.box)).trimmed();
         if (text.isEmpty())
             continue;
         const bool ok =
@@ -1104,8 +1104,9 @@ bool frmMeasure::entriesAreValid()
         return false;
 
     const std::array<QLineEdit*, 7> values = {txtHBP, txtLBP, txtPlse, txtWt, txtTemp[0], txtTemp[1], txtTemp[2]};
-    const bool allEmpty = std::all_of(values.begin(), values.end(),
-                                      [](const QLineEdit* box) { return vb::IsNull(modHealth::ValueOrNull(box->text())); });
+    const bool allEmpty = std::all_of(values.begin(), values.end(), [](const QLineEdit* box) {
+        return vb::IsNull(modHealth::ValueOrNull(modHealth::DecimalEntry(box)));
+    });
     if (allEmpty) {
         vb::MsgBox(QStringLiteral("Please enter measurement data."), vb::vbOKOnly | vb::vbExclamation,
                    App::Title() + QStringLiteral(" Software"));
@@ -1116,7 +1117,7 @@ bool frmMeasure::entriesAreValid()
                    vb::vbOKOnly | vb::vbExclamation, QString());
         return false;
     }
-    if (!vb::IsNull(modHealth::ValueOrNull(txtTemp[2]->text())) && CboDbtsGl->currentIndex() < 0) {
+    if (!vb::IsNull(modHealth::ValueOrNull(modHealth::DecimalEntry(txtTemp[2]))) && CboDbtsGl->currentIndex() < 0) {
         vb::MsgBox(QStringLiteral("For diabetes reading, you also need to choose "
                                   "Goal Name from drop down."),
                    vb::vbOKOnly | vb::vbInformation, App::Title() + QStringLiteral(" Software"));
@@ -1219,10 +1220,10 @@ Measurement frmMeasure::EnteredMeasurement(const QDateTime& key) const
     m.lowPressure = entryWhole(txtLBP->text());
     m.highPressure = entryWhole(txtHBP->text());
     m.pulse = entryWhole(txtPlse->text());
-    m.weight = entryNumber(txtWt->text());
-    m.temp = entryNumber(txtTemp[0]->text());
-    m.temp1 = entryNumber(txtTemp[1]->text());
-    m.sugar = entryNumber(txtTemp[2]->text());
+    m.weight = entryNumber(modHealth::DecimalEntry(txtWt));
+    m.temp = entryNumber(modHealth::DecimalEntry(txtTemp[0]));
+    m.temp1 = entryNumber(modHealth::DecimalEntry(txtTemp[1]));
+    m.sugar = entryNumber(modHealth::DecimalEntry(txtTemp[2]));
     m.comment = txtCmmnt->text();
     if (CboDbtsGl->currentIndex() >= 0)
         m.goalKey = vb::CLng(CboDbtsGl->currentData());

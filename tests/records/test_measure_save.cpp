@@ -7,12 +7,16 @@
 
 #include "data/clsAverage.h"
 #include "data/clsCreateMDB.h"
+#include "data/modHealth.h"
 #include "platform/runtime/App.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QTest>
 
 #include <sqlite3.h>
+#include <string_view>
 
 namespace {
 
@@ -313,6 +317,71 @@ TEST_F(MeasureSaveTest, TheCommentCannotBeTypedPastItsWidth)
     QTest::keyClicks(form->txtCmmnt, "bcd");
     EXPECT_EQ(100, form->txtCmmnt->text().size());
     EXPECT_EQ(QString(99, 'a') + "b", form->txtCmmnt->text()) << form->txtCmmnt->text().right(5).toStdString();
+}
+
+TEST_F(MeasureSaveTest, ADecimalCommaTypedPastedOrFromTheKeypadIsStoredAsThePoint)
+{
+    struct Case {
+        const char* name;
+        char point;                   // the locale's decimal point
+        const char* typed;            // typed keys, a "k" standing for the keypad's decimal key
+        const char* pasted;           // then pasted
+        const char* text;             // what the box shows
+        std::optional<double> weight; // stored, or nothing when the save is refused
+        int beeps;
+    };
+    const Case cases[] = {
+        {"typed", ',', "72,5", "", "72,5", 72.5, 0},
+        {"keypad", ',', "72k5", "", "72,5", 72.5, 0},
+        {"pasted", ',', "", "72,5", "72,5", 72.5, 0},
+        {"point still taken", ',', "72.5", "", "72.5", 72.5, 0},
+        {"second comma and digit dropped", ',', "1,2,3", "", "1,2", 1.2, 2},
+        {"trailing comma", ',', "7,", "", "7,", 7, 0},
+        {"pasted two commas", ',', "", "1,2,3", "1,2,3", std::nullopt, 0},
+        {"C keypad", '.', "72k5", "", "72.5", 72.5, 0},
+        {"C pasted comma", '.', "", "72,5", "72,5", std::nullopt, 0},
+    };
+    modHealth::setBeepHook([] { vb::Beep(); });
+    openForm();
+    form->show();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.name);
+        services().locale().SetDecimalPoint(QLatin1Char(c.point));
+        services().runtime().beep().Reset();
+        messages().Clear();
+        const QDateTime when = at(2024, 3, int(i) + 1, 8, 0);
+        form->cmdAddNew_Click();
+        form->ctDt_DateSelected(when.date().day(), when.date().month(), when.date().year());
+        form->txtHr->setText("08");
+        form->txtMin->setText("00");
+        form->txtAMPM->setText("AM");
+        for (const char key : std::string_view(c.typed)) {
+            if (key == 'k')
+                QTest::keyClick(form->txtWt, c.point == ',' ? Qt::Key_Comma : Qt::Key_Period, Qt::KeypadModifier);
+            else
+                QTest::keyClicks(form->txtWt, QString(QLatin1Char(key)));
+        }
+        if (*c.pasted) {
+            QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
+            QTest::keyClick(form->txtWt, Qt::Key_V, Qt::ControlModifier);
+        }
+        EXPECT_EQ(QString::fromLatin1(c.text), form->txtWt->text());
+        EXPECT_EQ(c.beeps, services().runtime().beep().Count());
+        if (!c.weight)
+            answer(vb::vbOK);
+        form->cmdSave_Click();
+        if (c.weight) {
+            EXPECT_TRUE(messages().Log().empty());
+            EXPECT_EQ(values({}, {}, {}, c.weight), storedValues(samplePerson, when));
+        } else {
+            ASSERT_EQ(1u, messages().Log().size());
+            EXPECT_EQ("Weight must be a number from 0 to 99999, such as 72.5.", messages().Log()[0].text);
+            EXPECT_EQ(std::nullopt, storedValues(samplePerson, when));
+            form->cmdCancel_Click();
+        }
+    }
+    modHealth::setBeepHook({});
 }
 
 TEST_F(MeasureSaveTest, ADateAfter2029IsStoredInItsCenturyUnderATwoDigitYearPattern)

@@ -2,6 +2,8 @@
 
 #include "data/Globals.h"
 #include "platform/runtime/Conversions.h"
+#include "platform/services/Locale.h"
+#include "platform/services/Services.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -66,7 +68,9 @@ void FillCombo(QComboBox* combo, const QString& sql)
 
 int FilterDecimalKey(int keyAscii, const QLineEdit* txt)
 {
-    return FilterDecimalKey(keyAscii, txt->text(), txt->cursorPosition());
+    return FilterDecimalKey(keyAscii, txt->text(), txt->cursorPosition(), services::Current().locale->DecimalPoint());
 }
+
+QString DecimalEntry(const QLineEdit* txt) { return DecimalText(txt->text(), services::Current().locale->DecimalPoint()); }
 
 } // namespace modHealth

@@ -24,7 +24,9 @@ int FillPersonList(QComboBox* combo, dao::Recordset& rs);
 // The same, then selects the current person, or else the first, which becomes the current person.
 int FillPersonListAndSelect(QComboBox* combo, dao::Recordset& rs);
 
-// The decimal key filter on the box's text and caret.
+// The decimal key filter on the box's text and caret, with the user's decimal point.
 int FilterDecimalKey(int keyAscii, const QLineEdit* txt);
+// A decimal box's text with the user's decimal point read as "." (see DecimalText).
+QString DecimalEntry(const QLineEdit* txt);
 
 } // namespace modHealth
