@@ -26,9 +26,11 @@ const QString kCrLf = QStringLiteral("\r\n");
 // The seven numeric columns in the order of the statistics table's rows.
 constexpr const char* kStatColumns[kStatsRows] = {"hbp", "lbp", "plse", "wt", "temp", "temp1", "temp2"};
 
+// The month in the user's language, as the chart images name it; the month standing alone, not
+// in the case it takes after a day ("grudzień", not "grudnia").
 QString monthYear(const QDate& date)
 {
-    return vb::Format(QVariant(QDateTime(date, QTime(0, 0), Qt::UTC)), QStringLiteral("mmmm, yyyy"));
+    return QLocale().standaloneMonthName(date.month()) + QStringLiteral(", ") + QString::number(date.year());
 }
 
 } // namespace

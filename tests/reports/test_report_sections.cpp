@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 
 #include <optional>
 
@@ -49,6 +50,29 @@ TEST(ReportTitle, NamesBothMonthsInItsTable)
     EXPECT_EQ(QStringLiteral("<table width='90%' cellspacing='2' cellpadding='1'>\r\n<tr><td class='ReportTitleStyle'>Report for "
                              "the period July, 2006 through June, 2007\r\n</td>\r\n</tr>\r\n</table>"),
               dr::PeriodTitleHtml(day(2006, 7, 1), day(2007, 6, 15)));
+}
+
+TEST(ReportTitle, NamesTheMonthsInTheUsersLanguage)
+{
+    struct Case {
+        const char* locale;
+        const char* period;
+    };
+    const Case cases[] = {
+        {"C", "December, 2026 through January, 2027"},
+        {"de_DE", "Dezember, 2026 through Januar, 2027"},
+        {"fr_FR", "d\u00e9cembre, 2026 through janvier, 2027"},
+        {"pl_PL", "grudzie\u0144, 2026 through stycze\u0144, 2027"}, // the month alone, not "grudnia"
+        {"ja_JP", "12\u6708, 2026 through 1\u6708, 2027"},
+    };
+    const QLocale saved;
+    for (const Case& c : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_TRUE(dr::PeriodTitleHtml(day(2026, 12, 1), day(2027, 1, 31))
+                        .contains(QStringLiteral("the period ") + QString::fromUtf8(c.period)))
+            << c.locale;
+    }
+    QLocale::setDefault(saved);
 }
 
 // ---------------------------------------------------------------------------------------------
