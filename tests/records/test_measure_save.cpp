@@ -324,10 +324,9 @@ TEST_F(MeasureSaveTest, ADecimalCommaTypedPastedOrFromTheKeypadIsStoredAsThePoin
     struct Case {
         const char* name;
         char point;                   // the locale's decimal point
-        const char* typed;            // typed keys, a "k" standing for the keypad's decimal key
-        const char* pasted;           // then pasted
-        const char* text;             // what the box shows
-        std::optional<double> weight; // stored, or nothing when the save is refused
+        const char *typed, *pasted;   // typed ("k": the keypad's decimal key), then pasted
+        const char* text;             // the box shows
+        std::optional<double> weight; // stored; none: the save is refused
         int beeps;
     };
     const Case cases[] = {
@@ -356,12 +355,8 @@ TEST_F(MeasureSaveTest, ADecimalCommaTypedPastedOrFromTheKeypadIsStoredAsThePoin
         form->txtHr->setText("08");
         form->txtMin->setText("00");
         form->txtAMPM->setText("AM");
-        for (const char key : std::string_view(c.typed)) {
-            if (key == 'k')
-                QTest::keyClick(form->txtWt, c.point == ',' ? Qt::Key_Comma : Qt::Key_Period, Qt::KeypadModifier);
-            else
-                QTest::keyClicks(form->txtWt, QString(QLatin1Char(key)));
-        }
+        for (const char key : std::string_view(c.typed))
+            QTest::keyClick(form->txtWt, key == 'k' ? c.point : key, key == 'k' ? Qt::KeypadModifier : Qt::NoModifier);
         if (*c.pasted) {
             QApplication::clipboard()->setText(QString::fromLatin1(c.pasted));
             QTest::keyClick(form->txtWt, Qt::Key_V, Qt::ControlModifier);

@@ -54,11 +54,7 @@ TEST(ReportTitle, NamesBothMonthsInItsTable)
 
 TEST(ReportTitle, NamesTheMonthsInTheUsersLanguage)
 {
-    struct Case {
-        const char* locale;
-        const char* period;
-    };
-    const Case cases[] = {
+    const std::pair<const char*, const char*> cases[] = {
         {"C", "December, 2026 through January, 2027"},
         {"de_DE", "Dezember, 2026 through Januar, 2027"},
         {"fr_FR", "d\u00e9cembre, 2026 through janvier, 2027"},
@@ -66,11 +62,11 @@ TEST(ReportTitle, NamesTheMonthsInTheUsersLanguage)
         {"ja_JP", "12\u6708, 2026 through 1\u6708, 2027"},
     };
     const QLocale saved;
-    for (const Case& c : cases) {
-        QLocale::setDefault(QLocale(QString::fromLatin1(c.locale)));
+    for (const auto& [locale, period] : cases) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(locale)));
         EXPECT_TRUE(dr::PeriodTitleHtml(day(2026, 12, 1), day(2027, 1, 31))
-                        .contains(QStringLiteral("the period ") + QString::fromUtf8(c.period)))
-            << c.locale;
+                        .contains(QStringLiteral("the period ") + QString::fromUtf8(period)))
+            << locale;
     }
     QLocale::setDefault(saved);
 }
