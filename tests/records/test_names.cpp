@@ -5,9 +5,11 @@
 
 #include "platform/runtime/TextLength.h"
 #include "records/frmChngeCustomLblUnt.h"
+#include "records/frmDSetGoal.h"
 #include "records/frmPerson.h"
 #include "records/frmRegimen.h"
 #include "reports/MeasurementImportFile.h"
+#include "support/ContextMenuPaste.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -193,6 +195,62 @@ TEST_F(NamesAndLengths, UndoAndRedoShowOnlyTextsTheUserHadWithinTheLimit)
         for (const char* step = c.steps; *step; ++step) {
             QTest::keySequence(box, *step == 'u' ? QKeySequence::Undo : QKeySequence::Redo);
             EXPECT_TRUE(had.contains(shown()) && vb::fitsLength(shown(), limit)) << step;
+        }
+        closeForms();
+    }
+}
+
+TEST_F(NamesAndLengths, EachLimitedFieldTakesOnlyWhatFitsFromTheContextMenuAndTheMiddleButton)
+{
+    const QString thousand(1000, u'x');
+    const struct {
+        const char* field;
+        std::function<QLineEdit*()> open;
+        QString pasted, kept;
+    } cases[] = {
+        {"person's name", [&] { return editPerson().txtName; }, thousand, QString(30, u'x')},
+        {"regimen name",
+         [&] {
+             auto& regimen = open<frmRegimen>();
+             regimen.cmdAddNew_Click();
+             return regimen.txtName;
+         },
+         thousand, QString(10, u'x')},
+        {"goal name",
+         [&] {
+             auto& goal = open<frmDSetGoal>();
+             goal.cmdAddNew_Click();
+             return goal.txtGlNm;
+         },
+         thousand, QString(25, u'x')},
+        {"custom unit", [&] { return open<frmChngeCustomLblUnt>().txtTempUnit[1]; }, thousand, QString(12, u'x')},
+        {"measurement's comment",
+         [&] {
+             openForm().cmdAddNew_Click();
+             return form->txtCmmnt;
+         },
+         thousand, QString(100, u'x')},
+        {"high blood pressure",
+         [&] {
+             openForm().cmdAddNew_Click();
+             return form->txtHBP;
+         },
+         "145678", "145"},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit* box = c.open();
+        clipboard->setText(c.pasted);
+        box->selectAll();
+        PasteFromContextMenu(box);
+        EXPECT_EQ(c.kept, box->text());
+        // The middle button pastes the selection clipboard where there is one (X11).
+        if (clipboard->supportsSelection()) {
+            clipboard->setText(c.pasted, QClipboard::Selection);
+            box->clear();
+            QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
+            EXPECT_EQ(c.kept, box->text()) << "middle button";
         }
         closeForms();
     }

@@ -1,16 +1,12 @@
 // The limited boxes by every way text comes in, and Undo and Redo after it.
-#include "platform/runtime/TextLength.h"
 #include "platform/runtime/ui/TextLimits.h"
+#include "support/ContextMenuPaste.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
-
-#include <algorithm>
 
 using namespace vb;
 
@@ -33,35 +29,12 @@ QString shown(const QWidget* box)
     return line ? line->text() : static_cast<const QPlainTextEdit*>(box)->toPlainText();
 }
 
-// Where the mouse's events go: a box of several lines takes them on its viewport.
-QWidget* surface(QWidget* box)
-{
-    auto* plain = qobject_cast<QPlainTextEdit*>(box);
-    return plain ? plain->viewport() : box;
-}
-
-void pasteFromContextMenu(QWidget* box)
-{
-    QWidget* target = surface(box);
-    const QPoint at = target->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QCoreApplication::sendEvent(target, &event);
-    auto* menu = box->findChild<QMenu*>();
-    ASSERT_NE(nullptr, menu);
-    const QList<QAction*> actions = menu->actions();
-    const auto paste = std::find_if(actions.begin(), actions.end(),
-                                    [](QAction* a) { return a->text().startsWith(QLatin1String("&Paste")); });
-    ASSERT_NE(actions.end(), paste);
-    (*paste)->trigger();
-    delete menu;
-}
-
 // Drops `text` at the end of the box; `source` is the box it is moved out of, or none.
 Qt::DropAction drop(QWidget* box, const QString& text, QWidget* source)
 {
     QMimeData data;
     data.setText(text);
-    QWidget* target = surface(box);
+    QWidget* target = MouseSurface(box);
     auto* plain = qobject_cast<QPlainTextEdit*>(box);
     const QPoint end = plain ? plain->cursorRect().center() : QPoint(box->width() - 3, box->height() / 2);
     const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
@@ -130,23 +103,15 @@ TEST(TextLimits, EveryWayInTakesOnlyWhatFitsAndUndoRedoShowOnlyTextsTheUserHad)
             clipboard->setText(c.incoming, QClipboard::Selection);
         Qt::DropAction dropAction = Qt::IgnoreAction;
         switch (c.way) {
-        case ContextMenu:
-            pasteFromContextMenu(box);
-            break;
-        case CtrlV:
-            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
-            break;
-        case ShiftInsert:
-            QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier);
-            break;
+        case ContextMenu: PasteFromContextMenu(box); break;
+        case CtrlV: QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier); break;
+        case ShiftInsert: QTest::keyClick(box, Qt::Key_Insert, Qt::ShiftModifier); break;
         case MiddleButton: {
-            QWidget* target = surface(box);
+            QWidget* target = MouseSurface(box);
             QTest::mouseClick(target, Qt::MiddleButton, {}, QPoint(target->width() - 3, target->height() / 2));
             break;
         }
-        case Drop:
-            dropAction = drop(box, c.incoming, nullptr);
-            break;
+        case Drop: dropAction = drop(box, c.incoming, nullptr); break;
         case MoveOutOfBox:
             box->setProperty("dragSource", QVariant::fromValue<QObject*>(from->viewport()));
             dropAction = drop(box, c.incoming, from);
