@@ -167,7 +167,7 @@ TEST_F(MeasureTimeTest, ClosingTheCalendarBeforeItWasEverOpenedChangesNothing)
 
 TEST_F(MeasureTimeTest, TheCalendarOpenedByMouseOrSpaceTakesTheKeys)
 {
-    // Opened on 12 March 2024; the keys go where the keyboard sends them, to the focus.
+    // Opened on 12 March 2024 by the mouse or by Space on the button.
     const QDate opened(2024, 3, 12);
     const struct {
         const char* name;
@@ -198,11 +198,9 @@ TEST_F(MeasureTimeTest, TheCalendarOpenedByMouseOrSpaceTakesTheKeys)
         }
         ASSERT_TRUE(form->ctDt && form->ctDt->Visible());
         EXPECT_TRUE(form->ctDt->isAncestorOf(QApplication::focusWidget()));
-        for (const Qt::Key key : c.keys) {
-            QWidget* focus = QApplication::focusWidget();
-            ASSERT_NE(nullptr, focus);
+        QWidget* const focus = nullptr; // where QTest sends keys, as the keyboard does
+        for (const Qt::Key key : c.keys)
             QTest::keyClick(focus, key);
-        }
         EXPECT_FALSE(form->ctDt->Visible());
         EXPECT_EQ(c.picked, form->DateValue());
         EXPECT_EQ(form->cmdDt, QApplication::focusWidget());

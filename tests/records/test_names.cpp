@@ -202,55 +202,37 @@ TEST_F(NamesAndLengths, UndoAndRedoShowOnlyTextsTheUserHadWithinTheLimit)
 
 TEST_F(NamesAndLengths, EachLimitedFieldTakesOnlyWhatFitsFromTheContextMenuAndTheMiddleButton)
 {
-    const QString thousand(1000, u'x');
+    const auto added = [](auto& form) -> auto&
+    {
+        form.cmdAddNew_Click();
+        return form;
+    };
     const struct {
         const char* field;
+        int limit;
         std::function<QLineEdit*()> open;
-        QString pasted, kept;
     } cases[] = {
-        {"person's name", [&] { return editPerson().txtName; }, thousand, QString(30, u'x')},
-        {"regimen name",
-         [&] {
-             auto& regimen = open<frmRegimen>();
-             regimen.cmdAddNew_Click();
-             return regimen.txtName;
-         },
-         thousand, QString(10, u'x')},
-        {"goal name",
-         [&] {
-             auto& goal = open<frmDSetGoal>();
-             goal.cmdAddNew_Click();
-             return goal.txtGlNm;
-         },
-         thousand, QString(25, u'x')},
-        {"custom unit", [&] { return open<frmChngeCustomLblUnt>().txtTempUnit[1]; }, thousand, QString(12, u'x')},
-        {"measurement's comment",
-         [&] {
-             openForm().cmdAddNew_Click();
-             return form->txtCmmnt;
-         },
-         thousand, QString(100, u'x')},
-        {"high blood pressure",
-         [&] {
-             openForm().cmdAddNew_Click();
-             return form->txtHBP;
-         },
-         "145678", "145"},
+        {"person's name", 30, [&] { return added(open<frmPerson>()).txtName; }},
+        {"regimen name", 10, [&] { return added(open<frmRegimen>()).txtName; }},
+        {"goal name", 25, [&] { return added(open<frmDSetGoal>()).txtGlNm; }},
+        {"custom unit", 12, [&] { return open<frmChngeCustomLblUnt>().txtTempUnit[1]; }},
+        {"measurement's comment", 100, [&] { return added(openForm()).txtCmmnt; }},
+        {"high blood pressure", 3, [&] { return added(openForm()).txtHBP; }},
     };
+    const QString pasted = QStringLiteral("1456789023").repeated(100);
     QClipboard* clipboard = QGuiApplication::clipboard();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
         QLineEdit* box = c.open();
-        clipboard->setText(c.pasted);
+        clipboard->setText(pasted);
         box->selectAll();
         PasteFromContextMenu(box);
-        EXPECT_EQ(c.kept, box->text());
-        // The middle button pastes the selection clipboard where there is one (X11).
-        if (clipboard->supportsSelection()) {
-            clipboard->setText(c.pasted, QClipboard::Selection);
+        EXPECT_EQ(pasted.left(c.limit), box->text());
+        if (clipboard->supportsSelection()) { // X11
+            clipboard->setText(pasted, QClipboard::Selection);
             box->clear();
             QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
-            EXPECT_EQ(c.kept, box->text()) << "middle button";
+            EXPECT_EQ(pasted.left(c.limit), box->text()) << "middle button";
         }
         closeForms();
     }

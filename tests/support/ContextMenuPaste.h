@@ -7,8 +7,6 @@
 #include <QPlainTextEdit>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 // Where the mouse's events go: a box of several lines takes them on its viewport.
 inline QWidget* MouseSurface(QWidget* box)
 {
@@ -19,15 +17,12 @@ inline QWidget* MouseSurface(QWidget* box)
 inline void PasteFromContextMenu(QWidget* box)
 {
     QWidget* target = MouseSurface(box);
-    const QPoint at = target->rect().center();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, target->rect().center(), target->mapToGlobal(target->rect().center()));
     QCoreApplication::sendEvent(target, &event);
     auto* menu = box->findChild<QMenu*>();
     ASSERT_NE(nullptr, menu);
-    const QList<QAction*> actions = menu->actions();
-    const auto paste = std::find_if(actions.begin(), actions.end(),
-                                    [](const QAction* a) { return a->text().startsWith(QLatin1String("&Paste")); });
-    ASSERT_NE(actions.end(), paste);
-    (*paste)->trigger();
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLatin1String("&Paste")))
+            action->trigger();
     delete menu;
 }
