@@ -379,6 +379,7 @@ void frmMeasure::makeCalendar()
     ctDt->hide();
     connect(ctDt, &ctDate::DateSelected, this,
             [this](int day, int month, int year) { errorreport::guarded([&] { ctDt_DateSelected(day, month, year); }); });
+    connect(ctDt, &ctDate::Cancelled, this, [this] { errorreport::guarded([this] { closeCalendar(); }); });
 }
 
 QWidget* frmMeasure::buildEntryFrame()
@@ -1375,6 +1376,8 @@ void frmMeasure::cmdDt_Click()
         ctDt->move(std::max(0, std::min(below.x(), width() - ctDt->width())), below.y());
         ctDt->show();
         ctDt->raise();
+        // Opened by mouse or key, it takes the keys at once.
+        ctDt->setFocus(Qt::PopupFocusReason);
         cmdDt->setPicture(PicClipDt->GraphicCell(2));
     } else {
         closeCalendar();
@@ -1383,8 +1386,12 @@ void frmMeasure::cmdDt_Click()
 
 void frmMeasure::closeCalendar()
 {
+    // The keys go back to the button that opened it.
+    const bool focused = ctDt && ctDt->isAncestorOf(focusWidget());
     if (ctDt)
         ctDt->hide();
+    if (focused)
+        cmdDt->setFocus(Qt::PopupFocusReason);
     txtDate->setEnabled(true);
     cmdDt->setPicture(PicClipDt->GraphicCell(0));
 }

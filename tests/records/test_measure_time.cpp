@@ -8,10 +8,12 @@
 #include "platform/controls/UpDown.h"
 #include "platform/controls/ctDate.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QToolButton>
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -161,6 +163,48 @@ TEST_F(MeasureTimeTest, ClosingTheCalendarBeforeItWasEverOpenedChangesNothing)
     ASSERT_NE(nullptr, form->ctDt);
     EXPECT_TRUE(form->ctDt->Visible());
     EXPECT_EQ(form, form->ctDt->parentWidget());
+}
+
+TEST_F(MeasureTimeTest, TheCalendarOpenedByMouseOrSpaceTakesTheKeys)
+{
+    // Opened on 12 March 2024 by the mouse or by Space on the button.
+    const QDate opened(2024, 3, 12);
+    const struct {
+        const char* name;
+        bool bySpace; // else by the mouse
+        std::vector<Qt::Key> keys;
+        QDate picked;
+    } cases[] = {
+        {"Right, Enter", false, {Qt::Key_Right, Qt::Key_Return}, QDate(2024, 3, 13)},
+        {"Left, Enter", true, {Qt::Key_Left, Qt::Key_Enter}, QDate(2024, 3, 11)},
+        {"Down, Enter", false, {Qt::Key_Down, Qt::Key_Return}, QDate(2024, 3, 19)},
+        {"Up, Enter", true, {Qt::Key_Up, Qt::Key_Return}, QDate(2024, 3, 5)},
+        {"PageDown, Enter", false, {Qt::Key_PageDown, Qt::Key_Return}, QDate(2024, 4, 12)},
+        {"PageUp, Enter", true, {Qt::Key_PageUp, Qt::Key_Return}, QDate(2024, 2, 12)},
+        {"Right, Escape", false, {Qt::Key_Right, Qt::Key_Escape}, opened},
+        {"Escape", true, {Qt::Key_Escape}, opened},
+    };
+    form->show();
+    QApplication::setActiveWindow(form->window());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form->window()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        form->ctDt_DateSelected(opened.day(), opened.month(), opened.year());
+        if (c.bySpace) {
+            form->cmdDt->setFocus();
+            QTest::keyClick(form->cmdDt, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(form->cmdDt, Qt::LeftButton);
+        }
+        ASSERT_TRUE(form->ctDt && form->ctDt->Visible());
+        EXPECT_TRUE(form->ctDt->isAncestorOf(QApplication::focusWidget()));
+        QWidget* const focus = nullptr; // where QTest sends keys, as the keyboard does
+        for (const Qt::Key key : c.keys)
+            QTest::keyClick(focus, key);
+        EXPECT_FALSE(form->ctDt->Visible());
+        EXPECT_EQ(c.picked, form->DateValue());
+        EXPECT_EQ(form->cmdDt, QApplication::focusWidget());
+    }
 }
 
 TEST_F(MeasureTimeTest, TheCalendarGivesTheDate)

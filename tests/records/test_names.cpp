@@ -5,9 +5,11 @@
 
 #include "platform/runtime/TextLength.h"
 #include "records/frmChngeCustomLblUnt.h"
+#include "records/frmDSetGoal.h"
 #include "records/frmPerson.h"
 #include "records/frmRegimen.h"
 #include "reports/MeasurementImportFile.h"
+#include "support/ContextMenuPaste.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -193,6 +195,44 @@ TEST_F(NamesAndLengths, UndoAndRedoShowOnlyTextsTheUserHadWithinTheLimit)
         for (const char* step = c.steps; *step; ++step) {
             QTest::keySequence(box, *step == 'u' ? QKeySequence::Undo : QKeySequence::Redo);
             EXPECT_TRUE(had.contains(shown()) && vb::fitsLength(shown(), limit)) << step;
+        }
+        closeForms();
+    }
+}
+
+TEST_F(NamesAndLengths, EachLimitedFieldTakesOnlyWhatFitsFromTheContextMenuAndTheMiddleButton)
+{
+    const auto added = [](auto& form) -> auto&
+    {
+        form.cmdAddNew_Click();
+        return form;
+    };
+    const struct {
+        const char* field;
+        int limit;
+        std::function<QLineEdit*()> open;
+    } cases[] = {
+        {"person's name", 30, [&] { return added(open<frmPerson>()).txtName; }},
+        {"regimen name", 10, [&] { return added(open<frmRegimen>()).txtName; }},
+        {"goal name", 25, [&] { return added(open<frmDSetGoal>()).txtGlNm; }},
+        {"custom unit", 12, [&] { return open<frmChngeCustomLblUnt>().txtTempUnit[1]; }},
+        {"measurement's comment", 100, [&] { return added(openForm()).txtCmmnt; }},
+        {"high blood pressure", 3, [&] { return added(openForm()).txtHBP; }},
+    };
+    const QString pasted = QStringLiteral("1456789023").repeated(100);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        QLineEdit* box = c.open();
+        clipboard->setText(pasted);
+        box->selectAll();
+        PasteFromContextMenu(box);
+        EXPECT_EQ(pasted.left(c.limit), box->text());
+        if (clipboard->supportsSelection()) { // X11
+            clipboard->setText(pasted, QClipboard::Selection);
+            box->clear();
+            QTest::mouseClick(box, Qt::MiddleButton, {}, box->rect().center());
+            EXPECT_EQ(pasted.left(c.limit), box->text()) << "middle button";
         }
         closeForms();
     }

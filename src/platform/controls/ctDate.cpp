@@ -59,3 +59,13 @@ bool ctDate::eventFilter(QObject* watched, QEvent* event)
     }
     return QCalendarWidget::eventFilter(watched, event);
 }
+
+void ctDate::keyPressEvent(QKeyEvent* event)
+{
+    // Escape while the year is being typed only undoes the typing.
+    QCalendarWidget::keyPressEvent(event);
+    if (!event->isAccepted() && event->key() == Qt::Key_Escape) {
+        event->accept();
+        emit Cancelled();
+    }
+}

@@ -1,7 +1,8 @@
 #pragma once
 // The calendar control: a month calendar with day, month and year, raising DateSelected when the
 // user picks a date with the mouse or confirms one with Enter (not while moving through the days
-// with the keyboard). It offers only the days a reading can be saved on (vb::IsStorableDate).
+// with the keyboard: arrows, PageUp and PageDown), and Cancelled when Escape asks to close it
+// unpicked. It offers only the days a reading can be saved on (vb::IsStorableDate).
 #include <QCalendarWidget>
 
 class ctDate : public QCalendarWidget {
@@ -24,9 +25,11 @@ public:
 
 signals:
     void DateSelected(int day, int month, int year);
+    void Cancelled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void showDate(int day, int month, int year);

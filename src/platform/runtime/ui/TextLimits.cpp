@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 
@@ -51,6 +52,49 @@ qsizetype caretOf(const QLineEdit& box) { return box.cursorPosition(); }
 qsizetype caretOf(const QPlainTextEdit& box) { return box.textCursor().position(); }
 QString selectionOf(const QLineEdit& box) { return box.selectedText(); }
 QString selectionOf(const QPlainTextEdit& box) { return box.textCursor().selectedText(); }
+// Whether a drag comes from the box itself (a box of several lines drags from its viewport).
+bool isOwnDrag(const QLineEdit& box, const QObject* source) { return source == &box; }
+bool isOwnDrag(const QPlainTextEdit& box, const QObject* source) { return source == &box || source == box.viewport(); }
+QString droppedText(const QLineEdit&, const QMimeData* data) { return data->text(); }
+// A CR LF pair becomes one line break in a box of several lines.
+QString droppedText(const QPlainTextEdit&, const QMimeData* data)
+{
+    return data->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+// Takes `part`, the start of the text being dragged out of `source`, out of that box, as one
+// step its Undo takes back. Nothing is taken unless the source is an editable text box of this
+// program whose selection begins with `part`.
+void takeFromSource(QObject* source, QStringView part)
+{
+    auto* widget = qobject_cast<QWidget*>(source);
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (!line->isReadOnly() && line->selectedText().startsWith(part)) {
+            line->setSelection(line->selectionStart(), int(part.size()));
+            line->del();
+        }
+        return;
+    }
+    // The boxes of several lines drag from their viewports.
+    QWidget* box = widget ? widget->parentWidget() : nullptr;
+    QTextCursor cursor;
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(box); plain && !plain->isReadOnly())
+        cursor = plain->textCursor();
+    else if (auto* rich = qobject_cast<QTextEdit*>(box); rich && !rich->isReadOnly())
+        cursor = rich->textCursor();
+    else
+        return;
+    // The dragged text is the selection as plain text: its line breaks and spaces as they are
+    // written out.
+    QString selected = cursor.selectedText();
+    selected.replace(QChar::ParagraphSeparator, u'\n').replace(QChar::LineSeparator, u'\n').replace(QChar::Nbsp, u' ');
+    if (!selected.startsWith(part))
+        return;
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(start + int(part.size()), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
 
 } // namespace
 
@@ -92,6 +136,42 @@ void LimitedBox<Box>::inputMethodEvent(QInputMethodEvent* event)
     event->setAccepted(shorter.isAccepted());
 }
 
+template <class Box>
+QObject* LimitedBox<Box>::dropSource(const QDropEvent* event) const
+{
+    return event->source();
+}
+
+template <class Box>
+void LimitedBox<Box>::dropEvent(QDropEvent* event)
+{
+    QObject* source = dropSource(event);
+    const QString dropped = droppedText(*this, event->mimeData());
+    // A drop goes in at the mouse, the selection kept; a move within the box takes out what it
+    // puts in.
+    const bool within = isOwnDrag(*this, source) && event->dropAction() == Qt::MoveAction;
+    const QString fits = within ? dropped : fitting(dropped, false);
+    if (this->isReadOnly() || fits.size() == dropped.size())
+        return Box::dropEvent(event);
+    if (fits.isEmpty() || !event->possibleActions().testFlag(Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    // Taken as a copy, so that a source moving its text does not delete what did not fit.
+    QMimeData shorterText;
+    shorterText.setText(fits);
+    QDropEvent shorter(event->position(), Qt::CopyAction, &shorterText, event->buttons(), event->modifiers(), event->type());
+    Box::dropEvent(&shorter);
+    if (!shorter.isAccepted()) {
+        event->ignore();
+        return;
+    }
+    if (event->dropAction() == Qt::MoveAction)
+        takeFromSource(source, fits);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
 template class LimitedBox<QLineEdit>;
 template class LimitedBox<QPlainTextEdit>;
 
@@ -104,29 +184,6 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     LimitedBox::keyPressEvent(event);
-}
-
-void LimitedLineEdit::dropEvent(QDropEvent* event)
-{
-    const QString dropped = event->mimeData()->text();
-    // A drop goes in at the mouse, the selection kept; a move within the box takes out what it
-    // puts in.
-    const bool within = event->source() == this && event->dropAction() == Qt::MoveAction;
-    const QString fits = within ? dropped : fitting(dropped, false);
-    if (isReadOnly() || fits.size() == dropped.size())
-        return QLineEdit::dropEvent(event);
-    if (fits.isEmpty()) {
-        event->ignore();
-        return;
-    }
-    QMimeData shorterText;
-    shorterText.setText(fits);
-    QDropEvent shorter(event->position(), event->possibleActions(), &shorterText, event->buttons(), event->modifiers(),
-                       event->type());
-    shorter.setDropAction(event->dropAction());
-    QLineEdit::dropEvent(&shorter);
-    event->setDropAction(shorter.dropAction());
-    event->setAccepted(shorter.isAccepted());
 }
 
 void LimitedLineEdit::mouseReleaseEvent(QMouseEvent* event)
@@ -152,9 +209,13 @@ void LimitedLineEdit::contextMenuEvent(QContextMenuEvent* event)
     if (!menu)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // The menu's Paste is the action tied to the box's paste.
+    // The menu's Paste is the action tied to the box's own paste, which knows no limit: it is tied
+    // to the limited paste instead. The standard menu ties it by the signal's name; a later
+    // library may tie it by the signal's address.
     for (QAction* action : menu->actions()) {
-        if (disconnect(action, &QAction::triggered, this, &QLineEdit::paste))
+        const bool isPaste = disconnect(action, SIGNAL(triggered()), this, SLOT(paste())) ||
+                             disconnect(action, &QAction::triggered, this, &QLineEdit::paste);
+        if (isPaste)
             connect(action, &QAction::triggered, this, [this] {
                 if (!pastedShorter())
                     paste();
@@ -190,11 +251,10 @@ void LimitedLineEdit::startUndoStep()
 
 void LimitedPlainTextEdit::insertFromMimeData(const QMimeData* source)
 {
-    // A CR LF pair becomes one line break in the box.
-    const QString inserted = source->text().replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString inserted = droppedText(*this, source);
     // Pasting replaces the selection; a drop has none by now (a move within took it out).
     const QString fits = fitting(inserted);
-    if (fits.size() == inserted.size())
+    if (fits == source->text())
         return QPlainTextEdit::insertFromMimeData(source);
     QMimeData shorter;
     shorter.setText(fits);

@@ -10,7 +10,7 @@
 
 namespace vb {
 
-// What both kinds of box share: keys and input methods put in only what fits.
+// What both kinds of box share: keys, input methods and drops put in only what fits.
 template <class Box>
 class LimitedBox : public Box {
 public:
@@ -19,6 +19,11 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    // A drop of which only a part fits takes that part as a copy, so the drag's source keeps the
+    // rest; when the text was being moved out of another box, that part alone leaves it.
+    void dropEvent(QDropEvent* event) override;
+    // The object a drop comes from (the drag's, or none from another program).
+    virtual QObject* dropSource(const QDropEvent* event) const;
     // The part of `inserted` that fits in place of the selection, or beside it when `overSelection`
     // is false.
     QString fitting(QStringView inserted, bool overSelection = true) const;
@@ -32,7 +37,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -50,7 +54,8 @@ public:
     using LimitedBox::LimitedBox;
 
 protected:
-    // Pasting, dropping and the middle button's paste all come through here.
+    // Pasting, dropping and the middle button's paste all come through here, the context menu's
+    // Paste too.
     void insertFromMimeData(const QMimeData* source) override;
 };
 
