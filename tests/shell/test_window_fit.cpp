@@ -187,6 +187,26 @@ TEST_F(WindowFitTest, EveryWindowTheMenusOpenIsWholeApartAndWithinItsArea)
     }
 }
 
+TEST_F(WindowFitTest, TheMainWindowOpensInProportionToTheFontWithinTheScreen)
+{
+    const struct {
+        double points; // 0: the platform's own font (9 pt)
+        QSize size;    // empty: as large as the screen lets it be
+    } cases[] = {{0, {707, 530}}, {6, {707, 530}}, {11, {864, 648}}, {24, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("desktop font of " + std::to_string(c.points) + " pt");
+        const DesktopFont font(c.points);
+        startProgram();
+        settle();
+        const mdiHealth& main = *mainWindow();
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(c.size, main.size());
+        }
+        EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
+        exitProgram();
+    }
+}
+
 void WindowFitTest::everyWindowIsWholeApartAndWithinItsArea()
 {
     mdiHealth& main = *mainWindow();
