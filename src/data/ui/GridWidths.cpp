@@ -1,11 +1,11 @@
 #include "data/ui/GridWidths.h"
 
+#include "data/ui/Captions.h"
 #include "platform/controls/VSFlexGrid.h"
 #include "platform/runtime/ui/Twips.h"
 
 #include <QDateTime>
 #include <QFontMetrics>
-#include <QStyle>
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +43,8 @@ void FitDateColumn(VSFlexGrid& grid, int col, const DateText& text)
 {
     if (col < 0 || col >= grid.Cols() || grid.ColHidden(col) || grid.ColWidth(col) <= 0)
         return;
-    // A cell's text keeps a margin on each side; a few pixels more keep it off the grid line.
-    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
-    const int pixels = WidestDateTextPixels(QFontMetrics(grid.font()), text) + 2 * margin + 6;
+    // With the margins of the column's header section, the wider of a cell's and a header's.
+    const int pixels = WidestDateTextPixels(QFontMetrics(grid.font()), text) + captions::headingPadding(grid);
     const int twips = int(std::ceil(vb::PixelsToTwipsX(pixels, &grid)));
     if (grid.ColWidth(col) < twips)
         grid.setColWidth(col, twips);

@@ -36,7 +36,7 @@ using DateText = std::function<QString(const QDateTime&)>;
 // evening (hours of two digits, both halves of the day).
 int WidestDateTextPixels(const QFontMetrics& metrics, const DateText& text);
 
-// Widens a date column narrower than its widest text in the grid's font with a cell's margins; a
+// Widens a date column narrower than its widest text in the grid's font with its margins; a
 // wider width, designed or the user's, stays. Called after the stored widths are put back, so a
 // width stored under another locale or a smaller font does not cut the dates.
 void FitDateColumn(VSFlexGrid& grid, int col, const DateText& text);
