@@ -16,11 +16,10 @@ constexpr double TwipsPerInch = 1440.0;
 double ScreenDpiX(const QWidget* widget = nullptr);
 double ScreenDpiY(const QWidget* widget = nullptr);
 
-// How much larger a twip is under a desktop font than under the 9 pt font the windows' sizes
-// were drawn for (they were drawn for the 8 pt system font of their day, which a 9 pt font
-// renders alike): a larger font makes every twip larger in proportion, as the original
-// platform's larger-font setting did, so that windows hold their larger texts; a smaller one
-// leaves a twip as it is. A font sized in pixels counts at the given resolution.
+// How much larger a twip is under a desktop font than under the 9 pt font the windows' twip
+// sizes look right at: a larger font makes every twip larger in proportion, so that windows hold
+// their larger texts; a smaller one leaves a twip as it is. A font sized in pixels counts at the
+// given resolution.
 double FontScale(const QFont& desktopFont, double dpiY);
 // The scale of the application's font (the desktop's, as the platform theme set it).
 double DesktopFontScale();
@@ -28,7 +27,8 @@ double DesktopFontScale();
 double TwipsPerPixelX(const QWidget* widget = nullptr);
 double TwipsPerPixelY(const QWidget* widget = nullptr);
 
-// Conversions at a given resolution (a printer's, with no font scale); pixels are rounded to the nearest whole pixel.
+// Conversions at a given resolution (a printer's, with no font scale); pixels are rounded to the
+// nearest whole pixel.
 int TwipsToPixels(double twips, double dpi);
 double PixelsToTwips(double pixels, double dpi);
 
