@@ -92,7 +92,9 @@ frmChart::frmChart() : vb::Form(QStringLiteral("frmChart"))
 
     TChart1 = new TChart(this);
     TChart1->setObjectName(QStringLiteral("TChart1"));
-    TChart1->setMinimumHeight(180);
+    // Tall enough for the vertical axis's title in the desktop's font: a smaller window scrolls
+    // up and down rather than cut it.
+    TChart1->setMinimumHeight(vb::TwipsToPixelsY(2700, this));
     designChart(*TChart1);
 
     PicBase = new QWidget(this);

@@ -774,16 +774,16 @@ void frmMeasure::FormatGrid()
     }
     fitColumnsToTheirTexts();
     modHealth::LoadGridColumnWidths(*vsFGInfo);
+    modHealth::FitDateColumn(*vsFGInfo, fDate + vsFGInfo->FixedCols(),
+                             [this](const QDateTime& when) { return dateTimeText(when); });
     // The weight, custom and sugar headings hold the user's units and labels.
     captions::fitHeadings(*vsFGInfo, {8, 9, 10, 11});
 }
 
 void frmMeasure::fitColumnsToTheirTexts()
 {
-    // The header row holds two lines: a column is at least as wide as its header's longest word,
-    // and the date column as wide as a date with its time.
+    // The header row holds two lines: a column is at least as wide as its header's longest word.
     const QFontMetrics header(vsFGInfo->horizontalHeader()->font());
-    const QFontMetrics cells(vsFGInfo->font());
     constexpr int kMarginPixels = 14;
     for (int col = vsFGInfo->FixedCols(); col < vsFGInfo->Cols(); ++col) {
         if (vsFGInfo->ColHidden(col) || vsFGInfo->ColWidth(col) <= 0)
@@ -791,9 +791,6 @@ void frmMeasure::fitColumnsToTheirTexts()
         int pixels = 0;
         for (const QString& word : vsFGInfo->TextMatrix(0, col).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             pixels = std::max(pixels, header.horizontalAdvance(word));
-        if (col == 4)
-            pixels =
-                std::max(pixels, cells.horizontalAdvance(dateTimeText(QDateTime(QDate(2000, 12, 30), QTime(12, 0), Qt::UTC))));
         const int twips = int(vb::PixelsToTwipsX(pixels + kMarginPixels, vsFGInfo));
         if (vsFGInfo->ColWidth(col) < twips)
             vsFGInfo->setColWidth(col, twips);

@@ -520,23 +520,20 @@ void frmGrid::setHeaders()
     vsFGShow->setRowHeight(0, kHeaderHeight);
     fitColumns();
     modHealth::LoadGridColumnWidths(*vsFGShow);
+    modHealth::FitDateColumn(*vsFGShow, colDate,
+                             [](const QDateTime& when) { return vb::Format(when, QStringLiteral("mm/dd/yy")); });
+    modHealth::FitDateColumn(*vsFGShow, colTime,
+                             [](const QDateTime& when) { return vb::Format(when, QStringLiteral("hh:mm AM/PM")); });
     captions::fitHeadings(*vsFGShow, {colWeight, colTemp, colTemp1, colSugar});
 }
 
 // The designed widths were made for a smaller font: a header must fit on two lines broken at a
-// blank (or else on one), a date or time on one line, or the column is widened (and the header
-// row made taller) to fit.
+// blank (or else on one), or the column is widened (and the header row made taller) to fit.
 void frmGrid::fitColumns()
 {
-    const QFontMetrics cell(vsFGShow->font());
-    const int padding = captions::headingPadding(*vsFGShow);
     auto twips = [this](int pixels) { return qRound(vb::PixelsToTwipsX(pixels, vsFGShow)); };
     for (int col = colDate; col < vsFGShow->Cols(); ++col) {
-        int needed = captions::headingWidthPixels(*vsFGShow, vsFGShow->TextMatrix(0, col));
-        if (col == colDate)
-            needed = std::max(needed, cell.horizontalAdvance(QStringLiteral("00/00/00")) + padding);
-        else if (col == colTime)
-            needed = std::max(needed, cell.horizontalAdvance(QStringLiteral("00:00 AM")) + padding);
+        const int needed = captions::headingWidthPixels(*vsFGShow, vsFGShow->TextMatrix(0, col));
         if (vsFGShow->ColWidth(col) < twips(needed))
             vsFGShow->setColWidth(col, twips(needed));
     }

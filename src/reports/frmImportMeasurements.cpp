@@ -335,7 +335,7 @@ void frmImportMeasurements::FormatGrid()
     for (int c : {int(colHighBP), int(colLowBP), int(colMood)})
         g.setColAlignment(c, flexAlignLeftCenter);
     // The designed widths were made for a smaller font: a column too narrow for the longest word
-    // of its header, or the date column for a whole date and time, is widened.
+    // of its header is widened.
     const QFontMetrics metrics(g.font());
     const int padding = 12;
     for (int c = colDate; c < colCount; ++c) {
@@ -344,11 +344,12 @@ void frmImportMeasurements::FormatGrid()
         int pixels = 0;
         for (const QString& word : g.TextMatrix(0, c).split(u' ', Qt::SkipEmptyParts))
             pixels = std::max(pixels, metrics.horizontalAdvance(word));
-        if (c == colDate)
-            pixels = std::max(pixels, metrics.horizontalAdvance(QStringLiteral("12/31/2031 12:00 AM")));
         g.setColWidth(c, std::max(g.ColWidth(c), int(vb::PixelsToTwipsX(pixels + padding, &g) + 0.5)));
     }
     modHealth::LoadGridColumnWidths(g);
+    // The dates as the file writes them.
+    modHealth::FitDateColumn(g, colDate,
+                             [](const QDateTime& when) { return vb::Format(when, QStringLiteral("mm/dd/yyyy hh:mm AM/PM")); });
     captions::fitHeadings(g, {colWeight, colCustom1, colCustom2, colSugar});
 }
 

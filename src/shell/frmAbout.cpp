@@ -111,8 +111,12 @@ void frmAbout::Form_Load()
     lblWarning[1]->setText(QStringLiteral(
         "Brannoway Vudevivoviro envisions creating software that are educational and  helpful at affordable price. Your "
         "support is greatly appreciated."));
-    // The wrapped texts decide the height.
+    // The wrapped texts decide the height: at the width the window takes, which a large font
+    // makes narrower for them than the width adjustSize measured their lines at.
     adjustSize();
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > height())
+        resize(width(), needed);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

@@ -6,6 +6,7 @@
 #include "platform/runtime/ui/Interaction.h"
 #include "platform/runtime/ui/MsgBox.h"
 #include "platform/runtime/ui/Twips.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -122,7 +123,12 @@ void frmTip::Form_Load()
     }
 }
 
-void frmTip::Form_Activate() { resize(vb::TwipsToPixels(QSizeF(5685, 4410), this)); }
+void frmTip::Form_Activate()
+{
+    resize(vb::TwipsToPixels(QSizeF(5685, 4410), this));
+    // Larger under a large font than where it was placed for.
+    vb::keepWithinScreen(*this);
+}
 
 void frmTip::Form_Unload(int& /*cancel*/)
 {

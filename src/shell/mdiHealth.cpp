@@ -377,6 +377,8 @@ void mdiHealth::MDIForm_Load()
     setWindowIcon(frmSplash::ProgramIcon());
     move(0, 0);
     resize(vb::TwipsToPixelsX(10600, this), vb::TwipsToPixelsY(7950, this));
+    // A large desktop font makes the window larger than a small screen.
+    vb::keepWithinScreen(*this);
 
     auto rs =
         gDB->OpenRecordset(QStringLiteral("select HtUnit, WtUnit, DtFormat, gblPrsnKy from APPLICATION"), dao::dbOpenSnapshot);

@@ -1,8 +1,10 @@
 // Every window the menus open is whole at the main window's opening size and maximised: each
 // caption as large as its text needs, no two controls over each other, and the window within
-// the client area (a window of its own within the screen) without the client area scrolling.
+// the client area (a window of its own within the screen) without the client area scrolling;
+// so under the desktop fonts people use as under the platform's own.
 #include "shell/ShellFixture.h"
 
+#include "platform/controls/VSFlexGrid.h"
 #include "platform/runtime/ui/Form.h"
 #include "records/frmMeasure.h"
 
@@ -15,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +25,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTest>
+#include <QToolButton>
 
 #include <vector>
 
@@ -146,12 +150,69 @@ void expectPlaced(vb::FormBase& form, const mdiHealth& main)
     EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
 }
 
-using WindowFitTest = testing_shell::ShellFixture;
+// The desktop's font as a platform theme sets it, before the first window is made; the font
+// before it is restored at the end.
+class DesktopFont {
+public:
+    explicit DesktopFont(double points) : saved_(QApplication::font())
+    {
+        if (points > 0) {
+            QFont font = saved_;
+            font.setPointSizeF(points);
+            QApplication::setFont(font);
+        }
+    }
+    ~DesktopFont() { QApplication::setFont(saved_); }
+    DesktopFont(const DesktopFont&) = delete;
+    DesktopFont& operator=(const DesktopFont&) = delete;
+
+private:
+    QFont saved_;
+};
+
+class WindowFitTest : public testing_shell::ShellFixture {
+protected:
+    void everyWindowIsWholeApartAndWithinItsArea();
+};
 
 TEST_F(WindowFitTest, EveryWindowTheMenusOpenIsWholeApartAndWithinItsArea)
 {
-    startProgram();
+    // 0: the platform's own font (9 pt).
+    for (const double points : {0.0, 10.0, 11.0, 14.0}) {
+        SCOPED_TRACE("desktop font of " + std::to_string(points) + " pt");
+        const DesktopFont font(points);
+        startProgram();
+        everyWindowIsWholeApartAndWithinItsArea();
+        exitProgram();
+    }
+}
+
+TEST_F(WindowFitTest, TheMainWindowOpensInProportionToTheFontWithinTheScreen)
+{
+    const struct {
+        double points; // 0: the platform's own font (9 pt)
+        QSize size;    // empty: as large as the screen lets it be
+    } cases[] = {{0, {707, 530}}, {6, {707, 530}}, {11, {864, 648}}, {24, {}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("desktop font of " + std::to_string(c.points) + " pt");
+        const DesktopFont font(c.points);
+        startProgram();
+        settle();
+        const mdiHealth& main = *mainWindow();
+        if (!c.size.isEmpty()) {
+            EXPECT_EQ(c.size, main.size());
+        }
+        EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
+        exitProgram();
+    }
+}
+
+void WindowFitTest::everyWindowIsWholeApartAndWithinItsArea()
+{
     mdiHealth& main = *mainWindow();
+    // Every menu on the bar, none moved into its overflow.
+    const auto* overflow = main.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+    EXPECT_FALSE(overflow && overflow->isVisible());
 
     const struct {
         const char* form;
@@ -196,6 +257,9 @@ TEST_F(WindowFitTest, EveryWindowTheMenusOpenIsWholeApartAndWithinItsArea)
                 expectWholeAndApart(form.widget());
                 expectPlaced(form, main);
                 if (auto* measure = dynamic_cast<frmMeasure*>(&form)) {
+                    // Several readings below the grid's headings.
+                    const VSFlexGrid& grid = *measure->vsFGInfo;
+                    EXPECT_GE(grid.viewport()->height(), 3 * grid.rowHeight(0)) << grid.viewport()->height();
                     // Entering, the captions turn bold; the focus then goes through every field.
                     measure->cmdAddNew->click();
                     measure->txtHBP->setFocus();
@@ -234,6 +298,9 @@ TEST_F(WindowFitTest, EveryWindowTheMenusOpenIsWholeApartAndWithinItsArea)
             settle();
         }
     }
+    // The next start opens at the opening size again.
+    main.showNormal();
+    settle();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/runtime/ui/Colors.h"
 #include "platform/runtime/ui/Twips.h"
 
+#include <QFont>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -68,4 +69,30 @@ TEST(TwipsTest, ScreenResolutionIsUsed)
     EXPECT_DOUBLE_EQ(TwipsPerPixelX(), 1440.0 / dpi);
     EXPECT_EQ(TwipsToPixelsX(5685), TwipsToPixels(5685, dpi));
     EXPECT_EQ(TwipsToPixels(QSizeF(1440, 2880)), QSize(TwipsToPixels(1440, dpi), TwipsToPixels(2880, ScreenDpiY())));
+}
+
+TEST(TwipsTest, ATwipGrowsWithTheDesktopFontAboveNinePoints)
+{
+    auto points = [](double size) {
+        QFont font;
+        font.setPointSizeF(size);
+        return font;
+    };
+    auto pixels = [](int size) {
+        QFont font;
+        font.setPixelSize(size);
+        return font;
+    };
+    const struct {
+        QFont font;
+        double dpi;
+        double scale;
+    } cases[] = {
+        {points(9), 96, 1.0},       {points(8), 96, 1.0},  {points(6), 96, 1.0},       {points(11), 96, 11.0 / 9},
+        {points(24), 96, 24.0 / 9}, {pixels(12), 96, 1.0}, {pixels(20), 96, 15.0 / 9}, {pixels(15), 120, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.font.toString().toStdString() + " at " + std::to_string(c.dpi));
+        EXPECT_DOUBLE_EQ(c.scale, FontScale(c.font, c.dpi));
+    }
 }
