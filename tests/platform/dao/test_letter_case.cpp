@@ -127,6 +127,50 @@ TEST_F(LetterCaseTest, FindsAndQueriesMatchANameWhateverTheCaseOfItsLetters)
     EXPECT_EQ(1, db->Execute(QStringLiteral("update person set AGE = 40 where prsn_nm = 'zoë brontë-øster'"), dbFailOnError));
 }
 
+// A text that begins with U+FEFF (a byte order mark pasted along) is read back as it was
+// written, and the SQL and the program's own comparison agree on it.
+TEST_F(LetterCaseTest, ATextBeginningWithAByteOrderMarkIsKeptAndComparedAlike)
+{
+    const struct {
+        const char16_t* stored;
+        const char16_t* other;
+    } cases[] = {
+        {u"\uFEFFAnn", u"Ann"},
+        {u"\uFEFFAnn", u"\uFEFFANN"},
+        {u"\uFEFF\uFEFFAnn", u"\uFEFFAnn"},
+        {u"\uFEFF", u"A"},
+        {u"\uFEFFzo\u00EB", u"\uFEFFZO\u00CB"},
+        {u"Ann\uFEFF", u"Ann"},
+        {u"\uFEFF\u540D", u"\u540D"},
+    };
+    for (const auto& c : cases) {
+        const QString stored = QStringView(c.stored).toString();
+        const QString other = QStringView(c.other).toString();
+        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(stored.toUtf8().toHex(' '), other.toUtf8().toHex(' ')).toStdString());
+        db->Execute(QStringLiteral("delete from PERSON"), dbFailOnError);
+        auto people = db->OpenRecordset(QStringLiteral("select * from Person"), dbOpenDynaset);
+        people->AddNew();
+        people->Fields(QStringLiteral("PRSN_NM")).setValue(stored);
+        people->Update();
+        auto read = db->OpenRecordset(QStringLiteral("select PRSN_NM, format(PRSN_NM, '') from Person"), dbOpenSnapshot);
+        EXPECT_EQ(stored, read->Fields(0).Value().toString());
+        EXPECT_EQ(stored, read->Fields(1).Value().toString());
+
+        const int expected = compareNoCase(stored, other);
+        const auto sqlSays = [&](const char* op) {
+            auto rs = db->OpenRecordset(
+                QStringLiteral("select count(*) from Person where PRSN_NM %1 %2").arg(QLatin1String(op), quoted(other)),
+                dbOpenSnapshot);
+            return rs->Fields(0).Value().toInt() == 1;
+        };
+        EXPECT_EQ(expected == 0, sqlSays("="));
+        EXPECT_EQ(expected < 0, sqlSays("<"));
+        people->Requery();
+        people->FindFirst(QStringLiteral("PRSN_NM = ") + quoted(other));
+        EXPECT_EQ(expected != 0, people->NoMatch());
+    }
+}
+
 // The file stays one that SQLite alone reads and writes; one that already holds two such names
 // opens and works, and refuses only a write of the names.
 TEST_F(LetterCaseTest, APlainSqliteClientReadsAndWritesTheFileAndItsDuplicatesStillOpen)
