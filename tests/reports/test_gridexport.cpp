@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <vector>
@@ -139,18 +140,16 @@ TEST_F(GridExportTest, EveryShownFieldIsWrittenWhole)
         << file.toStdString();
 }
 
-// A line break inside a field is written as a blank; text the code page holds whole is written
-// in it as ever, other text as UTF-8 after a byte order mark.
+// A line break inside a field is written as a blank.
 TEST_F(GridExportTest, OneLinePerRecordAndNoCharacterLost)
 {
     const struct {
         const char *comment, *written; // UTF-8
-        bool utf8;
     } cases[] = {
-        {"a\r\nb\nc\rd", "a b c d", false},
-        {"a\u2028b\u2029c\u0085d\te\vf", "a b c d e f", false},
-        {"caf\u00E9 \u20AC", "caf\u00E9 \u20AC", false},
-        {"\u263A \u8840\u538B \u2192\r\n\U0001F600", "\u263A \u8840\u538B \u2192 \U0001F600", true},
+        {"a\r\nb\nc\rd", "a b c d"},
+        {"a\u2028b\u2029c\u0085d\te\vf", "a b c d e f"},
+        {"caf\u00E9 \u20AC", "caf\u00E9 \u20AC"},
+        {"\u263A \u8840\u538B \u2192\r\n\U0001F600", "\u263A \u8840\u538B \u2192 \U0001F600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -159,12 +158,73 @@ TEST_F(GridExportTest, OneLinePerRecordAndNoCharacterLost)
         r.comment = QString::fromUtf8(c.comment);
         add(person, r);
         const QByteArray file = exportTo(openGrid(0, {&frmGrid::chkCmmnt}), userFile("lines.txt"));
-        const QString written = QString::fromUtf8(c.written);
-        EXPECT_EQ(c.utf8, file.startsWith("\xEF\xBB\xBF"));
         // Regimen block, header, underline and the one record: seven lines, no other break.
         EXPECT_EQ(7, file.count("\r\n"));
         EXPECT_EQ(7, file.count('\n') + file.count('\r') - 7);
-        EXPECT_TRUE(file.trimmed().endsWith(c.utf8 ? written.toUtf8() : toWindows1252Text(written))) << file.toStdString();
+        EXPECT_TRUE(file.trimmed().endsWith(c.written)) << file.toStdString();
+    }
+}
+
+// One encoding whatever the text holds: UTF-8 without a byte order mark, as the memo and the
+// desktop's editors have it. Widths count characters: a label with characters outside the basic
+// plane keeps every heading, underline and value after it in its column.
+TEST_F(GridExportTest, WrittenAsUtf8WithColumnsCountedInCharacters)
+{
+    const struct {
+        const char *label, *unit, *comment; // UTF-8
+    } cases[] = {
+        {"Temp", "F", "Zo\u00EB"},
+        {"Temp", "\u00B0F", "plain"},
+        {"Temp", "F", "\u2192 caf\u00E9"},
+        {"Gl\U0001F600\U0001F600cose", "mg", "ok"},
+        {"Gl\U0001F600\U0001F600cose \U0001F600\U0001F600", "\u00B0F", "\U0001F600 Zo\u00EB"},
+        {"\u8840\u7CD6", "\u00B0C", "\u8840\u538B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        gDB->Execute(QStringLiteral("delete from MEASURE"));
+        gDB->Execute(QStringLiteral("update Application set TempLBL = '%1', TempUnit = '%2', Temp1LBL = 'Other'")
+                         .arg(QString::fromUtf8(c.label), QString::fromUtf8(c.unit)));
+        Reading r{at(2024, 3, 1, 8), 128, 82};
+        r.temp = 98.6;
+        r.temp1 = 7.5;
+        r.comment = QString::fromUtf8(c.comment);
+        add(person, r);
+        const QByteArray file =
+            exportTo(openGrid(0, {&frmGrid::chkTemp, &frmGrid::chkTemp1, &frmGrid::chkCmmnt}), userFile("utf8.txt"));
+        EXPECT_FALSE(file.startsWith("\xEF\xBB\xBF"));
+        QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString text = strict.decode(file);
+        EXPECT_FALSE(strict.hasError());
+        EXPECT_EQ(file, text.toUtf8());
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.label)) && text.contains(QString::fromUtf8(c.comment)));
+
+        // The last three lines: header, underline and the record, as characters.
+        const QStringList lines = text.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        ASSERT_GE(lines.size(), 3);
+        const QList<uint> header = lines[lines.size() - 3].toUcs4();
+        const QList<uint> underline = lines[lines.size() - 2].toUcs4();
+        const QList<uint> record = lines[lines.size() - 1].toUcs4();
+        std::vector<qsizetype> starts; // of each column, by its underline
+        for (qsizetype i = 0; i < underline.size(); ++i) {
+            if (underline[i] == U'-' && (i == 0 || underline[i - 1] == U' '))
+                starts.push_back(i);
+        }
+        ASSERT_EQ(5u, starts.size()) << lines.join(u'|').toStdString();
+        for (const qsizetype start : starts) {
+            ASSERT_LT(start, header.size());
+            EXPECT_NE(U' ', header[start]) << start;
+        }
+        // The headings follow in order, each at its column; the values of the second custom
+        // measurement and the comment stand under theirs.
+        const auto part = [](const QList<uint>& line, qsizetype from, qsizetype to) {
+            to = std::min(to, line.size());
+            return QString::fromUcs4(reinterpret_cast<const char32_t*>(line.constData() + from), to - from).trimmed();
+        };
+        EXPECT_EQ(QStringLiteral("Other (Unit2)"), part(header, starts[3], starts[4]));
+        EXPECT_EQ(QStringLiteral("Comment"), part(header, starts[4], header.size()));
+        EXPECT_EQ(QStringLiteral("7.5"), part(record, starts[3], starts[4]));
+        EXPECT_EQ(QString::fromUtf8(c.comment), part(record, starts[4], record.size()));
     }
 }
 
