@@ -6,7 +6,10 @@
 #include "platform/runtime/Conversions.h"
 
 #include <QSet>
+
+#include <optional>
 #include <sqlite3.h>
+#include <string>
 
 using namespace testing_data;
 using testing_files::readBytes;
@@ -209,6 +212,42 @@ std::pair<QByteArray, QByteArray> crashed(const QString& scratch, const QByteArr
     return left;
 }
 
+// A disk that fills up under the copy of the earlier version's file: SQLite's writes to it fail
+// as on a full disk. Installed as the default file layer while it lives.
+class FullDiskForCopies {
+public:
+    FullDiskForCopies()
+    {
+        unix_ = sqlite3_vfs_find("unix");
+        vfs_ = *unix_;
+        vfs_.zName = "full-disk-for-copies";
+        vfs_.xOpen = open;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~FullDiskForCopies()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(unix_, 1);
+    }
+    FullDiskForCopies(const FullDiskForCopies&) = delete;
+    FullDiskForCopies& operator=(const FullDiskForCopies&) = delete;
+
+private:
+    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+    {
+        const int rc = unix_->xOpen(unix_, name, file, flags, outFlags);
+        if (rc == SQLITE_OK && name && QByteArray(name).contains(".copying") && file->pMethods) {
+            failing_ = *file->pMethods;
+            failing_.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+            file->pMethods = &failing_;
+        }
+        return rc;
+    }
+    static inline sqlite3_vfs* unix_ = nullptr;
+    static inline sqlite3_io_methods failing_{};
+    sqlite3_vfs vfs_{};
+};
+
 } // namespace
 
 TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItIs)
@@ -245,9 +284,11 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         const char* what;
         QByteArray file, journal;
         int error;                          // 0 when it is taken over
-        const char* words;                  // said in the error or a message
+        std::string words;                  // said in the error or a message
         const char* otherProgram = nullptr; // holds this open on the file
         bool readOnly = false;
+        bool folderReadOnly = false;
+        bool diskFull = false; // for the copy
     };
     const Case cases[] = {
         {"killed before its commit", before.first, before.second, 0, ""},
@@ -257,8 +298,18 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         {"damaged", inside.first.left(8192), inside.second, dao::errDamaged,
          "' (with its journal 'Ravelcombrick-1.mdb-journal' beside it), but it could not be taken over: it is damaged. "
          "It was left as it is, and no new database was made. Put a sound copy of it from a backup in its place"},
+        // A backup of a file that is none of ours would not help: none is advised.
         {"no database", "Not a database.\n", "", dao::errUnrecognisedFormat,
-         "', but it could not be taken over: it is no database of this program."},
+         "', but it could not be taken over: it is no database of this program. It was left as it is, and no new "
+         "database was made. Move it out of the folder '"},
+        {"a read-only folder", committed, "", 3027,
+         "', but it could not be taken over: the folder '" + QDir::toNativeSeparators(folder).toStdString() +
+             "' cannot be written. It was left as it is, and no new database was made. Allow writing to that folder",
+         nullptr, false, true},
+        {"a full disk", committed, "", 3026,
+         "', but it could not be taken over: the disk is full. It was left as it is, and no new database was made. Make "
+         "room on the disk",
+         nullptr, false, false, true},
         {"held for a write", committed, "", dao::errFileInUse,
          "', but it could not be taken over: another program is using it. It was left as it is, and no new database "
          "was made. Close that program, then start",
@@ -275,6 +326,12 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         const QStringList files = filesOf(folder);
         for (const QString& file : {previous, journal})
             setImmutable(file, c.readOnly && QFile::setPermissions(file, QFile::ReadOwner));
+        if (c.folderReadOnly) {
+            ASSERT_TRUE(setImmutable(folder, true)) << "the file system cannot make a folder read-only for root";
+        }
+        std::optional<FullDiskForCopies> full;
+        if (c.diskFull)
+            full.emplace();
         messages.entries.clear();
         QString said;
         try {
@@ -286,8 +343,11 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         }
         for (const auto& m : messages.entries)
             said += m.prompt;
-        EXPECT_EQ(said.isEmpty(), !*c.words);
-        EXPECT_TRUE(said.contains(QLatin1String(c.words))) << said.toStdString();
+        full.reset();
+        setImmutable(folder, false);
+        EXPECT_EQ(said.isEmpty(), c.words.empty());
+        EXPECT_TRUE(said.contains(QString::fromStdString(c.words))) << said.toStdString();
+        EXPECT_EQ(c.error == dao::errDamaged, said.contains(QStringLiteral("backup")));
         closeDatabase();
         EXPECT_EQ(readBytes(previous) + readBytes(journal), held);
         EXPECT_EQ(filesOf(folder), c.error ? files : files + QStringList{QStringLiteral("Ravelcombrick-2.mdb")});
@@ -297,6 +357,104 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
             setImmutable(file, false);
             QFile::remove(file);
         }
+    }
+}
+
+// A journal left without its database (a crash, then the file moved away) is moved aside before
+// a database is built or taken over under its name, so SQLite cannot play it into that one.
+TEST_F(CreationTest, AJournalWithoutItsDatabaseIsMovedAsideAndNamed)
+{
+    const QString folder = programFolder() + QStringLiteral("/database");
+    const QString scratch = programFolder() + QStringLiteral("/scratch");
+    // Another database's journal of a write in progress, and its write-ahead log.
+    plain(scratch, "CREATE TABLE t(x); WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 99) "
+                   "INSERT INTO t SELECT randomblob(300) FROM d");
+    const QByteArray foreign = crashed(scratch, readBytes(scratch), "UPDATE t SET x = randomblob(300)", false).second;
+    ASSERT_FALSE(foreign.isEmpty());
+    ASSERT_TRUE(QFile::remove(scratch));
+    sqlite3* walWriter = nullptr;
+    plain(scratch, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES('not yours')", nullptr, &walWriter);
+    const QByteArray wal = readBytes(scratch + QStringLiteral("-wal"));
+    const QByteArray shm = readBytes(scratch + QStringLiteral("-shm"));
+    sqlite3_close(walWriter);
+    ASSERT_FALSE(wal.isEmpty());
+    // The earlier version's file, for the rows that take it over.
+    openFirstLayer();
+    gDB->Execute(QStringLiteral("insert into Regimen (RGMN_NM, RGMN_DTL) values ('Walk', 'From v1')"));
+    closeDatabase();
+    const QByteArray earlier = readBytes(databasePath());
+    ASSERT_TRUE(QFile::remove(databasePath()));
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, QByteArray>> strays; // suffix, content
+        bool earlierFile = false;
+        bool unmovable = false;
+        bool unreadable = false;
+    };
+    const Case cases[] = {
+        {"another database's journal", {{"-journal", foreign}}},
+        {"an empty journal", {{"-journal", ""}}},
+        {"an unreadable journal", {{"-journal", foreign}}, false, false, true},
+        {"a write-ahead log and its index", {{"-wal", wal}, {"-shm", shm}}},
+        {"all three, the earlier version's file taken over", {{"-journal", foreign}, {"-wal", wal}, {"-shm", shm}}, true},
+        {"a journal that cannot be moved", {{"-journal", foreign}}, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [suffix, bytes] : c.strays) {
+            const QString stray = databasePath() + QLatin1String(suffix);
+            ASSERT_TRUE(writeBytes(stray, bytes));
+            if (c.unreadable) {
+                ASSERT_TRUE(QFile::setPermissions(stray, {}));
+            }
+            if (c.unmovable) {
+                ASSERT_TRUE(setImmutable(stray, true)) << "the file system cannot make a file immutable";
+            }
+        }
+        if (c.earlierFile) {
+            ASSERT_TRUE(writeBytes(clsCreateMDB::previousDatabasePath(), earlier));
+        }
+        messages.entries.clear();
+
+        int error = 0;
+        QString said;
+        try {
+            clsCreateMDB().OpenOrCreateDatabase();
+        } catch (const dao::Error& e) {
+            error = e.Number();
+            said = e.Description();
+        }
+        for (const auto& m : messages.entries)
+            said += m.prompt;
+        for (const auto& [suffix, bytes] : c.strays) {
+            const QString name = QStringLiteral("Ravelcombrick-2.mdb") + QLatin1String(suffix);
+            const QString aside = folder + QLatin1Char('/') + name + QStringLiteral(".stray");
+            if (c.unmovable) {
+                EXPECT_TRUE(said.contains(QStringLiteral("The journal '%1' stands in the folder").arg(name)))
+                    << said.toStdString();
+                setImmutable(folder + QLatin1Char('/') + name, false);
+                EXPECT_EQ(bytes, readBytes(folder + QLatin1Char('/') + name));
+            } else {
+                EXPECT_TRUE(said.contains(QStringLiteral("'%1' is now '%1.stray'").arg(name))) << said.toStdString();
+                QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
+                EXPECT_EQ(bytes, readBytes(aside));
+            }
+        }
+        if (c.unmovable) {
+            EXPECT_EQ(dao::errCannotOpenFile, error);
+            EXPECT_FALSE(QFileInfo::exists(databasePath())) << "no database beside the journal";
+        } else {
+            EXPECT_EQ(0, error);
+            ASSERT_TRUE(gDB);
+            EXPECT_EQ(c.earlierFile ? 1 : 0, count(QStringLiteral("select count(*) from Regimen")));
+            EXPECT_EQ(sorted(gDB->TableDefs().names()), sorted(firstLayerTables()));
+            closeDatabase();
+            EXPECT_EQ(QByteArray("ok"), plain(databasePath(), "PRAGMA integrity_check"));
+        }
+        closeDatabase();
+        for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(folder + QLatin1Char('/') + file);
     }
 }
 
