@@ -3,13 +3,22 @@
 #include "platform/runtime/App.h"
 #include "platform/runtime/ui/Twips.h"
 #include "platform/services/InstanceLock.h"
+#include "support/FileBytes.h"
 #include "support/ServiceDoubles.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
 
 using namespace services;
 
@@ -246,4 +255,90 @@ TEST(ShellTest, RealShellReportsAMissingFileWithoutOpeningAnything)
     DesktopShell shell;
     EXPECT_FALSE(shell.OpenFile(QStringLiteral("/nonexistent/Report.html")));
     EXPECT_FALSE(shell.OpenFolder(QStringLiteral("/nonexistent/database")));
+}
+
+// The desktop's opener is never waited for. A stand-in xdg-open on the PATH ends at once with its
+// "no program" statuses (told in words, as the target's kind), ends at once having opened it (not
+// told), or stays running as a browser in the foreground does: nothing told, and at the
+// program's end it is left running and Qt has nothing to warn about.
+TEST_F(ServicesTest, TheDesktopOpenerIsFollowedWithoutWaitingAndOutlivesTheProgram)
+{
+    const QString bin = folder_.path() + QStringLiteral("/bin");
+    const QString pidFile = folder_.path() + QStringLiteral("/opener.pid");
+    const QString page = write(QStringLiteral("Report.html"));
+    const QString csv = write(QStringLiteral("Import.csv"), "a,b\n");
+    const QString folder = folder_.path() + QStringLiteral("/database");
+    QDir().mkpath(folder);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
+    const auto runs = [] {
+        return QCoreApplication::instance()->findChildren<QObject*>(QStringLiteral("desktopOpener"), Qt::FindDirectChildrenOnly);
+    };
+    const auto processUntil = [](const std::function<bool()>& done) {
+        for (QDeadlineTimer bound(60000); !done() && !bound.hasExpired();) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QThread::msleep(5);
+        }
+    };
+
+    DesktopShell shell;
+    const struct {
+        const char* script;
+        std::function<bool()> open;
+        std::optional<OpenTarget> told; // nothing when not told
+        bool staysRunning = false;
+    } cases[] = {
+        {"exit 3", [&] { return shell.OpenFile(page); }, OpenTarget::Page},
+        {"exit 4", [&] { return shell.OpenFile(page); }, OpenTarget::Page},
+        {"exit 4", [&] { return shell.OpenFile(csv); }, OpenTarget::File},
+        {"exit 3", [&] { return shell.OpenFolder(folder); }, OpenTarget::Folder},
+        {"exit 4", [&] { return shell.OpenWebAddress(QStringLiteral("https://example.org/blood-pressure")); },
+         OpenTarget::Address},
+        {"exit 0", [&] { return shell.OpenFile(page); }, std::nullopt},
+        {"exec sleep 10", [&] { return shell.OpenFile(page); }, std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        QFile::remove(pidFile);
+        ASSERT_TRUE(testing_files::writeBytes(bin + QStringLiteral("/xdg-open"),
+                                              "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" + c.script + "\n") &&
+                    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner));
+        doubles_.messages().Clear();
+        if (c.told)
+            doubles_.messages().Answer(vb::vbOK);
+        EXPECT_TRUE(c.open());
+        processUntil([&] { return c.staysRunning ? QFileInfo::exists(pidFile) : runs().isEmpty(); });
+        if (c.told) {
+            ASSERT_EQ(1u, doubles_.messages().Log().size());
+            const QString target = *c.told == OpenTarget::Address  ? QStringLiteral("https://example.org/blood-pressure")
+                                   : *c.told == OpenTarget::Folder ? folder
+                                   : *c.told == OpenTarget::File   ? csv
+                                                                   : page;
+            EXPECT_EQ(NotOpenedText(*c.told, target), doubles_.messages().Last().text);
+        } else {
+            EXPECT_TRUE(doubles_.messages().Log().empty());
+        }
+        if (!c.staysRunning)
+            continue;
+
+        // The program ends: the application object's children go.
+        ASSERT_FALSE(runs().isEmpty());
+        static QStringList warnings;
+        warnings.clear();
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+        const QObjectList children = QCoreApplication::instance()->children();
+        for (QObject* child : children) {
+            if (child->objectName() == QLatin1String("desktopOpener") || qobject_cast<QProcess*>(child))
+                delete child;
+        }
+        qInstallMessageHandler(previous);
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+        const pid_t opener = testing_files::readBytes(pidFile).trimmed().toInt();
+        ASSERT_GT(opener, 0);
+        EXPECT_EQ(0, ::kill(opener, 0)) << "the opener's browser was ended with the program";
+        ::kill(opener, SIGTERM);
+    }
+    qputenv("PATH", path);
 }
