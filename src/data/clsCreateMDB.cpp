@@ -347,12 +347,18 @@ void clsCreateMDB::moveStrayJournals(const QString& path)
                 App::Title());
         moved << QStringLiteral("'%1' is now '%2'").arg(info.fileName(), QFileInfo(aside).fileName());
     }
-    if (!moved.isEmpty())
-        dataMessage::show(QStringLiteral("A journal of the database stood in the folder '%1' without its database, left by "
-                                         "an earlier crash. It would have damaged the database put in its place, so it "
-                                         "was moved aside: %2. Nothing in it belongs to the database now in use.")
-                              .arg(QDir::toNativeSeparators(target.absolutePath()), moved.join(QStringLiteral(", "))),
-                          dataMessage::vbOKOnly + dataMessage::vbExclamation, App::Title());
+    if (moved.isEmpty())
+        return;
+    const bool one = moved.size() == 1;
+    dataMessage::show((one ? QStringLiteral("A journal of the database stood in the folder '%1' without its database, left "
+                                            "by an earlier crash. It would have damaged the database put in its place, so "
+                                            "it was moved aside: %2. Nothing in it belongs to the database now in use.")
+                           : QStringLiteral("Journal files of the database stood in the folder '%1' without their database, "
+                                            "left by an earlier crash. They would have damaged the database put in its "
+                                            "place, so they were moved aside: %2. Nothing in them belongs to the database "
+                                            "now in use."))
+                          .arg(QDir::toNativeSeparators(target.absolutePath()), moved.join(QStringLiteral(", "))),
+                      dataMessage::vbOKOnly + dataMessage::vbExclamation, App::Title());
 }
 
 void clsCreateMDB::createDatabaseFile(const QString& path)
