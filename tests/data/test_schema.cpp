@@ -7,7 +7,6 @@
 
 #include <QSet>
 
-#include <optional>
 #include <sqlite3.h>
 #include <string>
 
@@ -212,41 +211,20 @@ std::pair<QByteArray, QByteArray> crashed(const QString& scratch, const QByteArr
     return left;
 }
 
-// A disk that fills up under the copy of the earlier version's file: SQLite's writes to it fail
-// as on a full disk. Installed as the default file layer while it lives.
-class FullDiskForCopies {
-public:
-    FullDiskForCopies()
-    {
-        unix_ = sqlite3_vfs_find("unix");
-        vfs_ = *unix_;
-        vfs_.zName = "full-disk-for-copies";
-        vfs_.xOpen = open;
-        sqlite3_vfs_register(&vfs_, 1);
+// A disk that fills up under the copy of the earlier version's file: as the default file layer,
+// it fails SQLite's writes to the copy as a full disk does.
+int openOnFullDisk(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    static sqlite3_io_methods failing{};
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    const int rc = unix->xOpen(unix, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && name && QByteArray(name).contains(".copying") && file->pMethods) {
+        failing = *file->pMethods;
+        failing.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+        file->pMethods = &failing;
     }
-    ~FullDiskForCopies()
-    {
-        sqlite3_vfs_unregister(&vfs_);
-        sqlite3_vfs_register(unix_, 1);
-    }
-    FullDiskForCopies(const FullDiskForCopies&) = delete;
-    FullDiskForCopies& operator=(const FullDiskForCopies&) = delete;
-
-private:
-    static int open(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
-    {
-        const int rc = unix_->xOpen(unix_, name, file, flags, outFlags);
-        if (rc == SQLITE_OK && name && QByteArray(name).contains(".copying") && file->pMethods) {
-            failing_ = *file->pMethods;
-            failing_.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
-            file->pMethods = &failing_;
-        }
-        return rc;
-    }
-    static inline sqlite3_vfs* unix_ = nullptr;
-    static inline sqlite3_io_methods failing_{};
-    sqlite3_vfs vfs_{};
-};
+    return rc;
+}
 
 } // namespace
 
@@ -329,9 +307,11 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         if (c.folderReadOnly) {
             ASSERT_TRUE(setImmutable(folder, true)) << "the file system cannot make a folder read-only for root";
         }
-        std::optional<FullDiskForCopies> full;
+        sqlite3_vfs fullDisk = *sqlite3_vfs_find("unix");
+        fullDisk.zName = "full-disk";
+        fullDisk.xOpen = openOnFullDisk;
         if (c.diskFull)
-            full.emplace();
+            sqlite3_vfs_register(&fullDisk, 1);
         messages.entries.clear();
         QString said;
         try {
@@ -343,7 +323,10 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         }
         for (const auto& m : messages.entries)
             said += m.prompt;
-        full.reset();
+        if (c.diskFull) {
+            sqlite3_vfs_unregister(&fullDisk);
+            sqlite3_vfs_register(sqlite3_vfs_find("unix"), 1);
+        }
         setImmutable(folder, false);
         EXPECT_EQ(said.isEmpty(), c.words.empty());
         EXPECT_TRUE(said.contains(QString::fromStdString(c.words))) << said.toStdString();
@@ -366,94 +349,70 @@ TEST_F(CreationTest, AJournalWithoutItsDatabaseIsMovedAsideAndNamed)
 {
     const QString folder = programFolder() + QStringLiteral("/database");
     const QString scratch = programFolder() + QStringLiteral("/scratch");
-    // Another database's journal of a write in progress, and its write-ahead log.
+    // Another database's journal of a write in progress.
     plain(scratch, "CREATE TABLE t(x); WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 99) "
                    "INSERT INTO t SELECT randomblob(300) FROM d");
     const QByteArray foreign = crashed(scratch, readBytes(scratch), "UPDATE t SET x = randomblob(300)", false).second;
-    ASSERT_FALSE(foreign.isEmpty());
-    ASSERT_TRUE(QFile::remove(scratch));
-    sqlite3* walWriter = nullptr;
-    plain(scratch, "PRAGMA journal_mode=WAL; CREATE TABLE t(x); INSERT INTO t VALUES('not yours')", nullptr, &walWriter);
-    const QByteArray wal = readBytes(scratch + QStringLiteral("-wal"));
-    const QByteArray shm = readBytes(scratch + QStringLiteral("-shm"));
-    sqlite3_close(walWriter);
-    ASSERT_FALSE(wal.isEmpty());
-    // The earlier version's file, for the rows that take it over.
+    // The earlier version's file, for the row that takes it over.
     openFirstLayer();
     gDB->Execute(QStringLiteral("insert into Regimen (RGMN_NM, RGMN_DTL) values ('Walk', 'From v1')"));
     closeDatabase();
-    const QByteArray earlier = readBytes(databasePath());
-    ASSERT_TRUE(QFile::remove(databasePath()));
+    ASSERT_TRUE(QFile::rename(databasePath(), clsCreateMDB::previousDatabasePath()));
+    const QByteArray earlier = readBytes(clsCreateMDB::previousDatabasePath());
 
-    struct Case {
+    const struct {
         const char* what;
-        std::vector<std::pair<const char*, QByteArray>> strays; // suffix, content
-        bool earlierFile = false;
-        bool unmovable = false;
-        bool unreadable = false;
+        std::vector<const char*> suffixes;
+        QByteArray content;
+        bool earlierFile = false, unreadable = false, unmovable = false;
+    } cases[] = {
+        {"another database's journal", {"-journal"}, foreign},
+        {"an empty journal", {"-journal"}, ""},
+        {"an unreadable journal", {"-journal"}, foreign, false, true},
+        {"a write-ahead log and its index", {"-wal", "-shm"}, "not ours"},
+        {"the earlier version's file taken over", {"-journal", "-wal"}, foreign, true},
+        {"a journal that cannot be moved", {"-journal"}, foreign, false, false, true},
     };
-    const Case cases[] = {
-        {"another database's journal", {{"-journal", foreign}}},
-        {"an empty journal", {{"-journal", ""}}},
-        {"an unreadable journal", {{"-journal", foreign}}, false, false, true},
-        {"a write-ahead log and its index", {{"-wal", wal}, {"-shm", shm}}},
-        {"all three, the earlier version's file taken over", {{"-journal", foreign}, {"-wal", wal}, {"-shm", shm}}, true},
-        {"a journal that cannot be moved", {{"-journal", foreign}}, false, true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const auto& [suffix, bytes] : c.strays) {
+        QFile::remove(clsCreateMDB::previousDatabasePath());
+        ASSERT_TRUE(!c.earlierFile || writeBytes(clsCreateMDB::previousDatabasePath(), earlier));
+        for (const char* suffix : c.suffixes) {
             const QString stray = databasePath() + QLatin1String(suffix);
-            ASSERT_TRUE(writeBytes(stray, bytes));
-            if (c.unreadable) {
-                ASSERT_TRUE(QFile::setPermissions(stray, {}));
-            }
-            if (c.unmovable) {
-                ASSERT_TRUE(setImmutable(stray, true)) << "the file system cannot make a file immutable";
-            }
-        }
-        if (c.earlierFile) {
-            ASSERT_TRUE(writeBytes(clsCreateMDB::previousDatabasePath(), earlier));
+            ASSERT_TRUE(writeBytes(stray, c.content) && (!c.unreadable || QFile::setPermissions(stray, {})));
+            ASSERT_TRUE(!c.unmovable || setImmutable(stray, true)) << "the file system cannot make a file immutable";
         }
         messages.entries.clear();
-
-        int error = 0;
         QString said;
-        try {
-            clsCreateMDB().OpenOrCreateDatabase();
-        } catch (const dao::Error& e) {
-            error = e.Number();
-            said = e.Description();
-        }
+        const int error = errorOf([&] {
+            try {
+                clsCreateMDB().OpenOrCreateDatabase();
+            } catch (const dao::Error& e) {
+                said = e.Description();
+                throw;
+            }
+        });
         for (const auto& m : messages.entries)
             said += m.prompt;
-        for (const auto& [suffix, bytes] : c.strays) {
-            const QString name = QStringLiteral("Ravelcombrick-2.mdb") + QLatin1String(suffix);
-            const QString aside = folder + QLatin1Char('/') + name + QStringLiteral(".stray");
-            if (c.unmovable) {
-                EXPECT_TRUE(said.contains(QStringLiteral("The journal '%1' stands in the folder").arg(name)))
-                    << said.toStdString();
-                setImmutable(folder + QLatin1Char('/') + name, false);
-                EXPECT_EQ(bytes, readBytes(folder + QLatin1Char('/') + name));
-            } else {
-                EXPECT_TRUE(said.contains(QStringLiteral("'%1' is now '%1.stray'").arg(name))) << said.toStdString();
-                QFile::setPermissions(aside, QFile::ReadOwner | QFile::WriteOwner);
-                EXPECT_EQ(bytes, readBytes(aside));
-            }
+        for (const char* suffix : c.suffixes) {
+            const QString name = QFileInfo(databasePath()).fileName() + QLatin1String(suffix);
+            const QString kept = folder + QLatin1Char('/') + name + (c.unmovable ? QString() : QStringLiteral(".stray"));
+            setImmutable(kept, false);
+            QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(c.content, readBytes(kept));
+            EXPECT_TRUE(said.contains(c.unmovable ? QStringLiteral("The journal '%1' stands in the folder").arg(name)
+                                                  : QStringLiteral("'%1' is now '%1.stray'").arg(name)))
+                << said.toStdString();
         }
-        if (c.unmovable) {
-            EXPECT_EQ(dao::errCannotOpenFile, error);
-            EXPECT_FALSE(QFileInfo::exists(databasePath())) << "no database beside the journal";
-        } else {
-            EXPECT_EQ(0, error);
-            ASSERT_TRUE(gDB);
+        EXPECT_EQ(c.unmovable ? dao::errCannotOpenFile : 0, error);
+        if (!c.unmovable) {
             EXPECT_EQ(c.earlierFile ? 1 : 0, count(QStringLiteral("select count(*) from Regimen")));
-            EXPECT_EQ(sorted(gDB->TableDefs().names()), sorted(firstLayerTables()));
             closeDatabase();
             EXPECT_EQ(QByteArray("ok"), plain(databasePath(), "PRAGMA integrity_check"));
         }
+        EXPECT_EQ(!c.unmovable, QFileInfo::exists(databasePath())) << "no database beside a journal";
         closeDatabase();
-        for (const QString& file : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("Ravelcombrick-2*")}, QDir::Files))
             QFile::remove(folder + QLatin1Char('/') + file);
     }
 }

@@ -128,13 +128,10 @@ TEST_F(LetterCaseTest, FindsAndQueriesMatchANameWhateverTheCaseOfItsLetters)
 }
 
 // A text that begins with U+FEFF (a byte order mark pasted along) is read back as it was
-// written, and the SQL and the program's own comparison agree on it.
+// written, and the SQL, finds and compareNoCase agree on it.
 TEST_F(LetterCaseTest, ATextBeginningWithAByteOrderMarkIsKeptAndComparedAlike)
 {
-    const struct {
-        const char16_t* stored;
-        const char16_t* other;
-    } cases[] = {
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"\uFEFFAnn", u"Ann"},
         {u"\uFEFFAnn", u"\uFEFFANN"},
         {u"\uFEFF\uFEFFAnn", u"\uFEFFAnn"},
@@ -143,31 +140,21 @@ TEST_F(LetterCaseTest, ATextBeginningWithAByteOrderMarkIsKeptAndComparedAlike)
         {u"Ann\uFEFF", u"Ann"},
         {u"\uFEFF\u540D", u"\u540D"},
     };
-    for (const auto& c : cases) {
-        const QString stored = QStringView(c.stored).toString();
-        const QString other = QStringView(c.other).toString();
-        SCOPED_TRACE(QStringLiteral("%1 / %2").arg(stored.toUtf8().toHex(' '), other.toUtf8().toHex(' ')).toStdString());
+    for (const auto& [storedText, otherText] : cases) {
+        const QString stored = QStringView(storedText).toString(), other = QStringView(otherText).toString();
+        SCOPED_TRACE(stored.toUtf8().toHex(' ').toStdString() + " / " + other.toUtf8().toHex(' ').toStdString());
         db->Execute(QStringLiteral("delete from PERSON"), dbFailOnError);
-        auto people = db->OpenRecordset(QStringLiteral("select * from Person"), dbOpenDynaset);
-        people->AddNew();
-        people->Fields(QStringLiteral("PRSN_NM")).setValue(stored);
-        people->Update();
-        auto read = db->OpenRecordset(QStringLiteral("select PRSN_NM, format(PRSN_NM, '') from Person"), dbOpenSnapshot);
-        EXPECT_EQ(stored, read->Fields(0).Value().toString());
-        EXPECT_EQ(stored, read->Fields(1).Value().toString());
-
+        addPerson(stored);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("select PRSN_NM, format(PRSN_NM, ''), PRSN_NM = %1, PRSN_NM < %1 from Person").arg(quoted(other)),
+            dbOpenDynaset);
+        EXPECT_EQ(stored, rs->Fields(0).Value().toString());
+        EXPECT_EQ(stored, rs->Fields(1).Value().toString());
         const int expected = compareNoCase(stored, other);
-        const auto sqlSays = [&](const char* op) {
-            auto rs = db->OpenRecordset(
-                QStringLiteral("select count(*) from Person where PRSN_NM %1 %2").arg(QLatin1String(op), quoted(other)),
-                dbOpenSnapshot);
-            return rs->Fields(0).Value().toInt() == 1;
-        };
-        EXPECT_EQ(expected == 0, sqlSays("="));
-        EXPECT_EQ(expected < 0, sqlSays("<"));
-        people->Requery();
-        people->FindFirst(QStringLiteral("PRSN_NM = ") + quoted(other));
-        EXPECT_EQ(expected != 0, people->NoMatch());
+        EXPECT_EQ(expected == 0, rs->Fields(2).Value().toInt() != 0);
+        EXPECT_EQ(expected < 0, rs->Fields(3).Value().toInt() != 0);
+        rs->FindFirst(QStringLiteral("PRSN_NM = ") + quoted(other));
+        EXPECT_EQ(expected != 0, rs->NoMatch());
     }
 }
 

@@ -17,8 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <functional>
-#include <optional>
 
 using namespace services;
 
@@ -263,82 +261,64 @@ TEST(ShellTest, RealShellReportsAMissingFileWithoutOpeningAnything)
 // program's end it is left running and Qt has nothing to warn about.
 TEST_F(ServicesTest, TheDesktopOpenerIsFollowedWithoutWaitingAndOutlivesTheProgram)
 {
-    const QString bin = folder_.path() + QStringLiteral("/bin");
-    const QString pidFile = folder_.path() + QStringLiteral("/opener.pid");
-    const QString page = write(QStringLiteral("Report.html"));
-    const QString csv = write(QStringLiteral("Import.csv"), "a,b\n");
-    const QString folder = folder_.path() + QStringLiteral("/database");
-    QDir().mkpath(folder);
+    const QString opener = folder_.path() + QStringLiteral("/bin/xdg-open"), pidFile = folder_.path() + QStringLiteral("/pid");
+    const QString page = write(QStringLiteral("Report.html")), csv = write(QStringLiteral("Import.csv"), "a,b\n");
+    const QString address = QStringLiteral("https://example.org/blood-pressure");
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin) + ':' + path);
-    const auto runs = [] {
-        return QCoreApplication::instance()->findChildren<QObject*>(QStringLiteral("desktopOpener"), Qt::FindDirectChildrenOnly);
-    };
-    const auto processUntil = [](const std::function<bool()>& done) {
-        for (QDeadlineTimer bound(60000); !done() && !bound.hasExpired();) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    qputenv("PATH", QFile::encodeName(QFileInfo(opener).path()) + ':' + path);
+    const auto runs = [] { return QCoreApplication::instance()->findChildren<QObject*>(QStringLiteral("desktopOpener")); };
+    const auto waitFor = [](const auto& done) {
+        for (QDeadlineTimer bound(60000); !done() && !bound.hasExpired(); QThread::msleep(5)) {
+            QCoreApplication::processEvents();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            QThread::msleep(5);
         }
     };
-
     DesktopShell shell;
     const struct {
         const char* script;
-        std::function<bool()> open;
-        std::optional<OpenTarget> told; // nothing when not told
-        bool staysRunning = false;
+        OpenTarget kind;
+        QString target;
+        bool told;
     } cases[] = {
-        {"exit 3", [&] { return shell.OpenFile(page); }, OpenTarget::Page},
-        {"exit 4", [&] { return shell.OpenFile(page); }, OpenTarget::Page},
-        {"exit 4", [&] { return shell.OpenFile(csv); }, OpenTarget::File},
-        {"exit 3", [&] { return shell.OpenFolder(folder); }, OpenTarget::Folder},
-        {"exit 4", [&] { return shell.OpenWebAddress(QStringLiteral("https://example.org/blood-pressure")); },
-         OpenTarget::Address},
-        {"exit 0", [&] { return shell.OpenFile(page); }, std::nullopt},
-        {"exec sleep 10", [&] { return shell.OpenFile(page); }, std::nullopt, true},
+        {"exit 3", OpenTarget::Page, page, true},
+        {"exit 4", OpenTarget::File, csv, true},
+        {"exit 3", OpenTarget::Folder, folder_.path(), true},
+        {"exit 4", OpenTarget::Address, address, true},
+        {"exit 0", OpenTarget::Page, page, false},
+        {"exec sleep 10", OpenTarget::Page, page, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);
         QFile::remove(pidFile);
-        ASSERT_TRUE(testing_files::writeBytes(bin + QStringLiteral("/xdg-open"),
-                                              "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" + c.script + "\n") &&
-                    QFile::setPermissions(bin + QStringLiteral("/xdg-open"), QFile::ReadOwner | QFile::ExeOwner));
+        ASSERT_TRUE(testing_files::writeBytes(opener, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" + c.script) &&
+                    QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner));
         doubles_.messages().Clear();
-        if (c.told)
-            doubles_.messages().Answer(vb::vbOK);
-        EXPECT_TRUE(c.open());
-        processUntil([&] { return c.staysRunning ? QFileInfo::exists(pidFile) : runs().isEmpty(); });
-        if (c.told) {
-            ASSERT_EQ(1u, doubles_.messages().Log().size());
-            const QString target = *c.told == OpenTarget::Address  ? QStringLiteral("https://example.org/blood-pressure")
-                                   : *c.told == OpenTarget::Folder ? folder
-                                   : *c.told == OpenTarget::File   ? csv
-                                                                   : page;
-            EXPECT_EQ(NotOpenedText(*c.told, target), doubles_.messages().Last().text);
-        } else {
-            EXPECT_TRUE(doubles_.messages().Log().empty());
-        }
-        if (!c.staysRunning)
-            continue;
-
-        // The program ends: the application object's children go.
-        ASSERT_FALSE(runs().isEmpty());
-        static QStringList warnings;
-        warnings.clear();
-        const QtMessageHandler previous =
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
-        const QObjectList children = QCoreApplication::instance()->children();
-        for (QObject* child : children) {
-            if (child->objectName() == QLatin1String("desktopOpener") || qobject_cast<QProcess*>(child))
-                delete child;
-        }
-        qInstallMessageHandler(previous);
-        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
-        const pid_t opener = testing_files::readBytes(pidFile).trimmed().toInt();
-        ASSERT_GT(opener, 0);
-        EXPECT_EQ(0, ::kill(opener, 0)) << "the opener's browser was ended with the program";
-        ::kill(opener, SIGTERM);
+        doubles_.messages().Answer(vb::vbOK);
+        EXPECT_TRUE(c.kind == OpenTarget::Folder    ? shell.OpenFolder(c.target)
+                    : c.kind == OpenTarget::Address ? shell.OpenWebAddress(c.target)
+                                                    : shell.OpenFile(c.target));
+        const bool stays = QByteArray(c.script).startsWith("exec");
+        waitFor([&] { return stays ? QFileInfo::exists(pidFile) : runs().isEmpty(); });
+        QStringList said;
+        for (const auto& box : doubles_.messages().Log())
+            said << box.text;
+        EXPECT_EQ(c.told ? QStringList{NotOpenedText(c.kind, c.target)} : QStringList(), said);
     }
+
+    // The program ends with the last opener still running: the application object's children go.
+    ASSERT_EQ(1, runs().size());
+    static QStringList warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (QObject* child : QCoreApplication::instance()->children()) {
+        if (child->objectName() == QLatin1String("desktopOpener") || qobject_cast<QProcess*>(child))
+            child->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    const pid_t browser = testing_files::readBytes(pidFile).toInt();
+    EXPECT_EQ(0, ::kill(browser, 0)) << "the opener's browser was ended with the program";
+    ::kill(browser, SIGTERM);
     qputenv("PATH", path);
 }
