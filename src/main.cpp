@@ -26,7 +26,17 @@ int main(int argc, char* argv[])
     modHealth::setBeepHook([] { vb::Beep(); });
     // The default entry time reads the same clock as the forms.
     clsDataService::setClock([] { return vb::Now().time(); });
-    dataMessage::setHandler([](const QString& prompt, int buttons, const QString& title) { vb::MsgBox(prompt, buttons, title); });
+    dataMessage::setHandler([](const QString& prompt, int buttons, const QString& title) {
+        // The splash stays above every window: while a message of the start is shown it steps
+        // aside, or the message would stand behind it.
+        vb::FormBase* splash = vb::Forms().Find(QStringLiteral("frmSplash"));
+        QWidget* hidden = splash && splash->widget()->isVisible() ? splash->widget() : nullptr;
+        if (hidden)
+            hidden->hide();
+        vb::MsgBox(prompt, buttons, title);
+        if (hidden)
+            hidden->show();
+    });
 
     modHealth::Main();
 

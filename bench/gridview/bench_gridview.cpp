@@ -246,7 +246,7 @@ int main(int argc, char** argv)
                             line += cells[c].leftJustified(c == 2 ? 15 : 12);
                         out += line + QStringLiteral("\r\n");
                     }
-                    write(plainPath, toWindows1252Text(out));
+                    write(plainPath, out.toUtf8());
                 });
             },
             [&] { return timed([&] { write(exportPath, grid.ExportText()); }); });

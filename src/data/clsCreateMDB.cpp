@@ -9,8 +9,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 // ---- messages ------------------------------------------------------------------------------
 
@@ -58,8 +62,11 @@ void clsCreateMDB::OpenOrCreateDatabase()
     const QString path = base + QStringLiteral(".mdb");
     const QString previous = previousDatabasePath();
 
-    if (!QFileInfo::exists(path) && QFileInfo::exists(previous))
-        takeOverPrevious(previous, path);
+    if (!QFileInfo::exists(path)) {
+        moveStrayJournals(path);
+        if (QFileInfo::exists(previous))
+            takeOverPrevious(previous, path);
+    }
 
     // The workgroup file has no meaning on our engine: it is named, never required.
     dao::DBEngine::setSystemDB(base + QStringLiteral(".mdw"));
@@ -81,6 +88,25 @@ struct Refusal {
 
 Refusal damaged() { return {dao::errDamaged, QStringLiteral("it is damaged")}; }
 Refusal notOurs() { return {dao::errUnrecognisedFormat, QStringLiteral("it is no database of this program")}; }
+constexpr int errDiskFull = 3026;
+Refusal diskFull() { return {errDiskFull, QStringLiteral("the disk is full")}; }
+Refusal folderNotWritable(const QString& folder)
+{
+    return {dao::errReadOnlyRecordset, QStringLiteral("the folder '%1' cannot be written").arg(QDir::toNativeSeparators(folder))};
+}
+
+// Whether a copy could be made in the folder at all: a read-only folder and a full disk are
+// named as such, rather than blamed on the file to be copied. The probe is the copy's own
+// (empty) file, which SQLite takes for a new database.
+Refusal probeFolder(const QString& folder, const QString& temp)
+{
+    const int fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return errno == ENOSPC || errno == EDQUOT ? diskFull() : folderNotWritable(folder);
+}
 
 Refusal refusalOf(int rc)
 {
@@ -90,6 +116,7 @@ Refusal refusalOf(int rc)
     case SQLITE_LOCKED: return {dao::errFileInUse, QStringLiteral("another program is using it")};
     case SQLITE_CORRUPT: return damaged();
     case SQLITE_NOTADB: return notOurs();
+    case SQLITE_FULL: return diskFull();
     default:
         return {dao::errCannotOpenFile, QStringLiteral("it could not be read (%1)").arg(QString::fromUtf8(sqlite3_errstr(rc)))};
     }
@@ -229,12 +256,17 @@ void clsCreateMDB::takeOverPrevious(const QString& previous, const QString& path
     } cleanup{temp};
 
     bool hotJournal = false;
-    Refusal refusal = backUpPrevious(previous, temp, hotJournal);
+    Refusal refusal = probeFolder(target.absolutePath(), temp);
+    if (refusal.number == 0)
+        refusal = backUpPrevious(previous, temp, hotJournal);
     bool journalLeftAside = false;
     if (hotJournal) {
         // The copy of file and journal is rolled back where the original cannot be.
-        refusal = copyWritable(previous, temp) && copyWritable(journal, temp + QStringLiteral("-journal"))
-                      ? checkCopy(temp)
+        QFile::remove(temp);
+        const qint64 needed = QFileInfo(previous).size() + QFileInfo(journal).size();
+        refusal = copyWritable(previous, temp) && copyWritable(journal, temp + QStringLiteral("-journal")) ? checkCopy(temp)
+                  : QStorageInfo(target.absolutePath()).bytesAvailable() < needed
+                      ? diskFull()
                       : Refusal{dao::errCannotOpenFile, QStringLiteral("it could not be copied")};
         if (refusal.number == dao::errDamaged || refusal.number == dao::errUnrecognisedFormat) {
             // A journal of another file mixes foreign pages in. The pages of the file's own one
@@ -257,13 +289,25 @@ void clsCreateMDB::takeOverPrevious(const QString& previous, const QString& path
         const QString what =
             withJournal ? QStringLiteral("'%1' (with its journal '%2' beside it)").arg(previous, QFileInfo(journal).fileName())
                         : QStringLiteral("'%1'").arg(previous);
-        const QString todo =
-            refusal.number == dao::errFileInUse
-                ? QStringLiteral("Close that program, then start %1 again.").arg(App::Title())
-                : QStringLiteral("Put a sound copy of it from a backup in its place and start %1 again, or move it%2 out of "
-                                 "the folder '%3' to begin with a new, empty database.")
-                      .arg(App::Title(), withJournal ? QStringLiteral(" and its journal") : QString(),
-                           QDir::toNativeSeparators(target.absolutePath()));
+        const QString folder = QDir::toNativeSeparators(target.absolutePath());
+        const QString andJournal = withJournal ? QStringLiteral(" and its journal") : QString();
+        QString todo;
+        switch (refusal.number) {
+        case dao::errFileInUse: todo = QStringLiteral("Close that program, then start %1 again.").arg(App::Title()); break;
+        case dao::errReadOnlyRecordset:
+            todo = QStringLiteral("Allow writing to that folder, then start %1 again.").arg(App::Title());
+            break;
+        case errDiskFull: todo = QStringLiteral("Make room on the disk, then start %1 again.").arg(App::Title()); break;
+        case dao::errUnrecognisedFormat:
+            // A backup of such a file would be no better.
+            todo =
+                QStringLiteral("Move it%1 out of the folder '%2' to begin with a new, empty database.").arg(andJournal, folder);
+            break;
+        default:
+            todo = QStringLiteral("Put a sound copy of it from a backup in its place and start %1 again, or move it%2 out of "
+                                  "the folder '%3' to begin with a new, empty database.")
+                       .arg(App::Title(), andJournal, folder);
+        }
         throw dao::Error(refusal.number,
                          QStringLiteral("The readings of the earlier version are still in %1, but it could not be taken "
                                         "over: %2. It was left as it is, and no new database was made. %3")
@@ -275,6 +319,46 @@ void clsCreateMDB::takeOverPrevious(const QString& previous, const QString& path
                                          "journal beside it, '%2', does not belong to it and was left as it is.")
                               .arg(previous, journal),
                           dataMessage::vbOKOnly + dataMessage::vbExclamation, App::Title());
+}
+
+// SQLite plays a journal into the file of its name when it opens it, whatever file that is. One
+// standing without its database (a crash, after which the file was moved away) would damage
+// the database put in place under that name: each is moved aside first, and the user told.
+void clsCreateMDB::moveStrayJournals(const QString& path)
+{
+    const QFileInfo target(path);
+    QStringList moved;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) {
+        const QString journal = path + QLatin1String(suffix);
+        const QFileInfo info(journal);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        QString aside = journal + QStringLiteral(".stray");
+        for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+            aside = journal + QStringLiteral(".stray-%1").arg(n);
+        QFile file(journal);
+        if (!file.rename(aside))
+            throw dao::Error(
+                dao::errCannotOpenFile,
+                QStringLiteral("The journal '%1' stands in the folder '%2' without its database, and it could "
+                               "not be moved aside (%3). A database put beside it would be damaged by it, so "
+                               "none was made. Move the journal out of that folder, then start %4 again.")
+                    .arg(info.fileName(), QDir::toNativeSeparators(target.absolutePath()), file.errorString(), App::Title()),
+                App::Title());
+        moved << QStringLiteral("'%1' is now '%2'").arg(info.fileName(), QFileInfo(aside).fileName());
+    }
+    if (moved.isEmpty())
+        return;
+    const bool one = moved.size() == 1;
+    dataMessage::show((one ? QStringLiteral("A journal of the database stood in the folder '%1' without its database, left "
+                                            "by an earlier crash. It would have damaged the database put in its place, so "
+                                            "it was moved aside: %2. Nothing in it belongs to the database now in use.")
+                           : QStringLiteral("Journal files of the database stood in the folder '%1' without their database, "
+                                            "left by an earlier crash. They would have damaged the database put in its "
+                                            "place, so they were moved aside: %2. Nothing in them belongs to the database "
+                                            "now in use."))
+                          .arg(QDir::toNativeSeparators(target.absolutePath()), moved.join(QStringLiteral(", "))),
+                      dataMessage::vbOKOnly + dataMessage::vbExclamation, App::Title());
 }
 
 void clsCreateMDB::createDatabaseFile(const QString& path)

@@ -38,7 +38,8 @@ public:
     // under a temporary name and renamed into place only when it is complete, so a failed
     // build leaves no file behind (and never replaces one). The earlier version's file is
     // taken over when the current one is missing; one that cannot be raises an error and no
-    // new database is made. Errors reach the caller.
+    // new database is made. A journal that stands without the file is moved aside before a
+    // file is put in place, and the user told. Errors reach the caller.
     void OpenOrCreateDatabase();
 
     // The twelve first-layer tables, then the relations; works on gDB.
@@ -70,6 +71,7 @@ protected:
     virtual void CreateApplicationTable();
 
 private:
+    void moveStrayJournals(const QString& path);
     void takeOverPrevious(const QString& previous, const QString& path);
     void createDatabaseFile(const QString& path);
     void newTable(const QString& name);

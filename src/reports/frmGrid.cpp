@@ -636,7 +636,7 @@ QString frmGrid::SetExportColumnFormat(int index, const QString& header)
         // The blood-pressure headers keep their blanks.
         cell = match->width == 10 ? header : trimBlanks(header);
     }
-    return cell + blanks(entry.width - cell.size());
+    return cell + blanks(entry.width - vb::characterCount(cell));
 }
 
 QString frmGrid::ExportUnderline(int index, const QString& header)
@@ -689,28 +689,29 @@ void frmGrid::BuildExportColumns(QString& headerLine, QString& underlineLine)
             // A column the table has no row for (time, a custom measurement, sugar, goal name,
             // comment) is written all the same: measurements as numbers, the rest as text.
             const QString text = trimBlanks(header);
+            const qsizetype length = vb::characterCount(text);
             ExportColumn& entry = exportColumns_.back();
             entry.numeric = col == colTemp || col == colTemp1 || col == colSugar;
-            entry.width = std::max<int>(12, int(text.size()) + (entry.numeric ? 1 : 2));
+            entry.width = std::max<int>(12, int(length) + (entry.numeric ? 1 : 2));
             // The goal name column is as wide as the longest goal name (up to 25 characters) and
             // a blank, so the columns after it stay in line.
             if (col == colGoal && index + 1 < int(shown.size()))
                 entry.width = std::max(entry.width, longestGoalName() + 1);
             entry.margin = entry.numeric ? 5 : 0;
-            cell = text + blanks(entry.width - text.size());
-            line = QString(text.size(), u'-');
+            cell = text + blanks(entry.width - length);
+            line = QString(length, u'-');
         }
         ExportColumn& entry = exportColumns_.back();
         entry.gridCol = col;
         // A heading longer than its column (a long custom label and unit) widens the column by
         // what it needs and a blank, so the values stay under it.
-        if (index + 1 < int(shown.size()) && cell.size() > entry.width) {
-            entry.width = int(cell.size()) + 1;
+        if (index + 1 < int(shown.size()) && vb::characterCount(cell) > entry.width) {
+            entry.width = int(vb::characterCount(cell)) + 1;
             cell += u' ';
         }
         // The underline keeps to its column, so the columns after it stay in line.
         if (index + 1 < int(shown.size()))
-            line += blanks(entry.width - line.size());
+            line += blanks(entry.width - vb::characterCount(line));
         headerLine += cell;
         underlineLine += line;
     }
@@ -721,7 +722,7 @@ int frmGrid::longestGoalName()
     auto rs = gDB->OpenRecordset(QStringLiteral("select GL_NM from DBTS_GOAL"), dao::dbOpenSnapshot);
     qsizetype longest = 0;
     for (; !rs->Eof(); rs->MoveNext())
-        longest = std::max(longest, trimBlanks(vb::CStr(rs->Fields(0).Value())).size());
+        longest = std::max(longest, vb::characterCount(trimBlanks(vb::CStr(rs->Fields(0).Value()))));
     rs->Close();
     return int(longest);
 }
@@ -776,7 +777,7 @@ QByteArray frmGrid::ExportText()
             writeLine(line);
         }
     }
-    return toPlainTextFile(out);
+    return out.toUtf8();
 }
 
 void frmGrid::cmdExport_Click()

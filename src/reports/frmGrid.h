@@ -122,8 +122,9 @@ public:
     // Fills the export column table from the shown grid columns and returns the header and
     // underline lines.
     void BuildExportColumns(QString& headerLine, QString& underlineLine);
-    // The whole file as it is written: lines ending in CR LF, windows-1252 when the code page
-    // holds the text, else UTF-8 after a byte order mark.
+    // The whole file as it is written: UTF-8 without a byte order mark, as the program's other
+    // text files and the desktop's editors have it, lines ending in CR LF. Widths are counted in
+    // characters, so a label with an emoji keeps the columns after it in line.
     QByteArray ExportText();
     const std::vector<ExportColumn>& ExportColumns() const { return exportColumns_; }
 

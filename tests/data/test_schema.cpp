@@ -6,7 +6,9 @@
 #include "platform/runtime/Conversions.h"
 
 #include <QSet>
+
 #include <sqlite3.h>
+#include <string>
 
 using namespace testing_data;
 using testing_files::readBytes;
@@ -209,6 +211,21 @@ std::pair<QByteArray, QByteArray> crashed(const QString& scratch, const QByteArr
     return left;
 }
 
+// A disk that fills up under the copy of the earlier version's file: as the default file layer,
+// it fails SQLite's writes to the copy as a full disk does.
+int openOnFullDisk(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    static sqlite3_io_methods failing{};
+    sqlite3_vfs* unix = sqlite3_vfs_find("unix");
+    const int rc = unix->xOpen(unix, name, file, flags, outFlags);
+    if (rc == SQLITE_OK && name && QByteArray(name).contains(".copying") && file->pMethods) {
+        failing = *file->pMethods;
+        failing.xWrite = [](sqlite3_file*, const void*, int, sqlite3_int64) { return SQLITE_FULL; };
+        file->pMethods = &failing;
+    }
+    return rc;
+}
+
 } // namespace
 
 TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItIs)
@@ -245,9 +262,11 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         const char* what;
         QByteArray file, journal;
         int error;                          // 0 when it is taken over
-        const char* words;                  // said in the error or a message
+        std::string words;                  // said in the error or a message
         const char* otherProgram = nullptr; // holds this open on the file
         bool readOnly = false;
+        bool folderReadOnly = false;
+        bool diskFull = false; // for the copy
     };
     const Case cases[] = {
         {"killed before its commit", before.first, before.second, 0, ""},
@@ -257,8 +276,18 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         {"damaged", inside.first.left(8192), inside.second, dao::errDamaged,
          "' (with its journal 'Ravelcombrick-1.mdb-journal' beside it), but it could not be taken over: it is damaged. "
          "It was left as it is, and no new database was made. Put a sound copy of it from a backup in its place"},
+        // A backup of a file that is none of ours would not help: none is advised.
         {"no database", "Not a database.\n", "", dao::errUnrecognisedFormat,
-         "', but it could not be taken over: it is no database of this program."},
+         "', but it could not be taken over: it is no database of this program. It was left as it is, and no new "
+         "database was made. Move it out of the folder '"},
+        {"a read-only folder", committed, "", 3027,
+         "', but it could not be taken over: the folder '" + QDir::toNativeSeparators(folder).toStdString() +
+             "' cannot be written. It was left as it is, and no new database was made. Allow writing to that folder",
+         nullptr, false, true},
+        {"a full disk", committed, "", 3026,
+         "', but it could not be taken over: the disk is full. It was left as it is, and no new database was made. Make "
+         "room on the disk",
+         nullptr, false, false, true},
         {"held for a write", committed, "", dao::errFileInUse,
          "', but it could not be taken over: another program is using it. It was left as it is, and no new database "
          "was made. Close that program, then start",
@@ -275,6 +304,14 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         const QStringList files = filesOf(folder);
         for (const QString& file : {previous, journal})
             setImmutable(file, c.readOnly && QFile::setPermissions(file, QFile::ReadOwner));
+        if (c.folderReadOnly) {
+            ASSERT_TRUE(setImmutable(folder, true)) << "the file system cannot make a folder read-only for root";
+        }
+        sqlite3_vfs fullDisk = *sqlite3_vfs_find("unix");
+        fullDisk.zName = "full-disk";
+        fullDisk.xOpen = openOnFullDisk;
+        if (c.diskFull)
+            sqlite3_vfs_register(&fullDisk, 1);
         messages.entries.clear();
         QString said;
         try {
@@ -286,8 +323,14 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
         }
         for (const auto& m : messages.entries)
             said += m.prompt;
-        EXPECT_EQ(said.isEmpty(), !*c.words);
-        EXPECT_TRUE(said.contains(QLatin1String(c.words))) << said.toStdString();
+        if (c.diskFull) {
+            sqlite3_vfs_unregister(&fullDisk);
+            sqlite3_vfs_register(sqlite3_vfs_find("unix"), 1);
+        }
+        setImmutable(folder, false);
+        EXPECT_EQ(said.isEmpty(), c.words.empty());
+        EXPECT_TRUE(said.contains(QString::fromStdString(c.words))) << said.toStdString();
+        EXPECT_EQ(c.error == dao::errDamaged, said.contains(QStringLiteral("backup")));
         closeDatabase();
         EXPECT_EQ(readBytes(previous) + readBytes(journal), held);
         EXPECT_EQ(filesOf(folder), c.error ? files : files + QStringList{QStringLiteral("Ravelcombrick-2.mdb")});
@@ -297,6 +340,80 @@ TEST_F(CreationTest, TheEarlierVersionsFileIsTakenOverAsLastCommittedOrLeftAsItI
             setImmutable(file, false);
             QFile::remove(file);
         }
+    }
+}
+
+// A journal left without its database (a crash, then the file moved away) is moved aside before
+// a database is built or taken over under its name, so SQLite cannot play it into that one.
+TEST_F(CreationTest, AJournalWithoutItsDatabaseIsMovedAsideAndNamed)
+{
+    const QString folder = programFolder() + QStringLiteral("/database");
+    const QString scratch = programFolder() + QStringLiteral("/scratch");
+    // Another database's journal of a write in progress.
+    plain(scratch, "CREATE TABLE t(x); WITH RECURSIVE d(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM d WHERE n < 99) "
+                   "INSERT INTO t SELECT randomblob(300) FROM d");
+    const QByteArray foreign = crashed(scratch, readBytes(scratch), "UPDATE t SET x = randomblob(300)", false).second;
+    // The earlier version's file, for the row that takes it over.
+    openFirstLayer();
+    gDB->Execute(QStringLiteral("insert into Regimen (RGMN_NM, RGMN_DTL) values ('Walk', 'From v1')"));
+    closeDatabase();
+    ASSERT_TRUE(QFile::rename(databasePath(), clsCreateMDB::previousDatabasePath()));
+    const QByteArray earlier = readBytes(clsCreateMDB::previousDatabasePath());
+
+    const struct {
+        const char* what;
+        std::vector<const char*> suffixes;
+        QByteArray content;
+        bool earlierFile = false, unreadable = false, unmovable = false;
+    } cases[] = {
+        {"another database's journal", {"-journal"}, foreign},
+        {"an empty journal", {"-journal"}, ""},
+        {"an unreadable journal", {"-journal"}, foreign, false, true},
+        {"a write-ahead log and its index", {"-wal", "-shm"}, "not ours"},
+        {"the earlier version's file taken over", {"-journal", "-wal"}, foreign, true},
+        {"a journal that cannot be moved", {"-journal"}, foreign, false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(clsCreateMDB::previousDatabasePath());
+        ASSERT_TRUE(!c.earlierFile || writeBytes(clsCreateMDB::previousDatabasePath(), earlier));
+        for (const char* suffix : c.suffixes) {
+            const QString stray = databasePath() + QLatin1String(suffix);
+            ASSERT_TRUE(writeBytes(stray, c.content) && (!c.unreadable || QFile::setPermissions(stray, {})));
+            ASSERT_TRUE(!c.unmovable || setImmutable(stray, true)) << "the file system cannot make a file immutable";
+        }
+        messages.entries.clear();
+        QString said;
+        const int error = errorOf([&] {
+            try {
+                clsCreateMDB().OpenOrCreateDatabase();
+            } catch (const dao::Error& e) {
+                said = e.Description();
+                throw;
+            }
+        });
+        for (const auto& m : messages.entries)
+            said += m.prompt;
+        for (const char* suffix : c.suffixes) {
+            const QString name = QFileInfo(databasePath()).fileName() + QLatin1String(suffix);
+            const QString kept = folder + QLatin1Char('/') + name + (c.unmovable ? QString() : QStringLiteral(".stray"));
+            setImmutable(kept, false);
+            QFile::setPermissions(kept, QFile::ReadOwner | QFile::WriteOwner);
+            EXPECT_EQ(c.content, readBytes(kept));
+            EXPECT_TRUE(said.contains(c.unmovable ? QStringLiteral("The journal '%1' stands in the folder").arg(name)
+                                                  : QStringLiteral("'%1' is now '%1.stray'").arg(name)))
+                << said.toStdString();
+        }
+        EXPECT_EQ(c.unmovable ? dao::errCannotOpenFile : 0, error);
+        if (!c.unmovable) {
+            EXPECT_EQ(c.earlierFile ? 1 : 0, count(QStringLiteral("select count(*) from Regimen")));
+            closeDatabase();
+            EXPECT_EQ(QByteArray("ok"), plain(databasePath(), "PRAGMA integrity_check"));
+        }
+        EXPECT_EQ(!c.unmovable, QFileInfo::exists(databasePath())) << "no database beside a journal";
+        closeDatabase();
+        for (const QString& file : QDir(folder).entryList({QStringLiteral("Ravelcombrick-2*")}, QDir::Files))
+            QFile::remove(folder + QLatin1Char('/') + file);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/controls/DataControl.h"
 #include "platform/controls/VSFlexGrid.h"
+#include "platform/runtime/TextLength.h"
 #include "platform/runtime/ui/MsgBox.h"
 #include "reports/GridExport.h"
 #include "reports/clsWebReportGenerator.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <vector>
@@ -139,18 +141,16 @@ TEST_F(GridExportTest, EveryShownFieldIsWrittenWhole)
         << file.toStdString();
 }
 
-// A line break inside a field is written as a blank; text the code page holds whole is written
-// in it as ever, other text as UTF-8 after a byte order mark.
+// A line break inside a field is written as a blank.
 TEST_F(GridExportTest, OneLinePerRecordAndNoCharacterLost)
 {
     const struct {
         const char *comment, *written; // UTF-8
-        bool utf8;
     } cases[] = {
-        {"a\r\nb\nc\rd", "a b c d", false},
-        {"a\u2028b\u2029c\u0085d\te\vf", "a b c d e f", false},
-        {"caf\u00E9 \u20AC", "caf\u00E9 \u20AC", false},
-        {"\u263A \u8840\u538B \u2192\r\n\U0001F600", "\u263A \u8840\u538B \u2192 \U0001F600", true},
+        {"a\r\nb\nc\rd", "a b c d"},
+        {"a\u2028b\u2029c\u0085d\te\vf", "a b c d e f"},
+        {"caf\u00E9 \u20AC", "caf\u00E9 \u20AC"},
+        {"\u263A \u8840\u538B \u2192\r\n\U0001F600", "\u263A \u8840\u538B \u2192 \U0001F600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.comment);
@@ -159,12 +159,50 @@ TEST_F(GridExportTest, OneLinePerRecordAndNoCharacterLost)
         r.comment = QString::fromUtf8(c.comment);
         add(person, r);
         const QByteArray file = exportTo(openGrid(0, {&frmGrid::chkCmmnt}), userFile("lines.txt"));
-        const QString written = QString::fromUtf8(c.written);
-        EXPECT_EQ(c.utf8, file.startsWith("\xEF\xBB\xBF"));
         // Regimen block, header, underline and the one record: seven lines, no other break.
         EXPECT_EQ(7, file.count("\r\n"));
         EXPECT_EQ(7, file.count('\n') + file.count('\r') - 7);
-        EXPECT_TRUE(file.trimmed().endsWith(c.utf8 ? written.toUtf8() : toWindows1252Text(written))) << file.toStdString();
+        EXPECT_TRUE(file.trimmed().endsWith(c.written)) << file.toStdString();
+    }
+}
+
+// One encoding whatever the text holds: UTF-8 without a byte order mark, as the memo and the
+// desktop's editors have it. Widths count characters: a label with characters outside the basic
+// plane keeps the heading, underline and value of the last column in line.
+TEST_F(GridExportTest, WrittenAsUtf8WithColumnsCountedInCharacters)
+{
+    const struct {
+        const char *label, *unit, *comment; // UTF-8
+    } cases[] = {
+        {"Temp", "F", "Zo\u00EB"},
+        {"Temp", "\u00B0F", "\u2192 caf\u00E9"},
+        {"Gl\U0001F600\U0001F600cose", "mg", "ok"},
+        {"Gl\U0001F600\U0001F600cose \U0001F600\U0001F600", "\u00B0F", "\U0001F600 Zo\u00EB"}, // wider than its column
+        {"\u8840\u7CD6", "\u00B0C", "\u8840\u538B"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        gDB->Execute(QStringLiteral("delete from MEASURE"));
+        gDB->Execute(QStringLiteral("update Application set TempLBL = '%1', TempUnit = '%2'")
+                         .arg(QString::fromUtf8(c.label), QString::fromUtf8(c.unit)));
+        Reading r{at(2024, 3, 1, 8), 128, 82};
+        r.temp = 98.6;
+        r.comment = QString::fromUtf8(c.comment);
+        add(person, r);
+        const QByteArray file = exportTo(openGrid(0, {&frmGrid::chkTemp, &frmGrid::chkCmmnt}), userFile("utf8.txt"));
+        EXPECT_FALSE(file.startsWith("\xEF\xBB\xBF"));
+        QStringDecoder strict(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QStringList lines = QString(strict.decode(file)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        EXPECT_FALSE(strict.hasError());
+        ASSERT_GE(lines.size(), 3);
+        // Header, underline and record: the comment column starts at the same character in each.
+        const auto column = [](const QString& line, const QString& text) {
+            return vb::characterCount(line.left(line.lastIndexOf(text)));
+        };
+        const qsizetype at = column(lines[lines.size() - 3], QStringLiteral("Comment"));
+        EXPECT_EQ(at, column(lines[lines.size() - 2], QStringLiteral(" -------")) + 1);
+        EXPECT_EQ(at, column(lines[lines.size() - 1], QString::fromUtf8(c.comment)));
+        EXPECT_TRUE(lines[lines.size() - 3].contains(QString::fromUtf8(c.label)));
     }
 }
 

@@ -15,8 +15,11 @@
 #include "shell/modTip.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
+
+#include <vector>
 
 namespace {
 
@@ -40,18 +43,21 @@ protected:
 
 // ---- help ----------------------------------------------------------------------------------
 
+// Each page says what its window does: the chart draws every sugar reading in one colour and
+// blood pressure as candles or a line, whatever a page once said.
 TEST_F(HelpCommandsTest, EachScreenOpensItsOwnPageAndAnyOtherNameTheContents)
 {
     const struct {
         const char* form;
         const char* page;
+        std::vector<const char*> notSaid = {};
     } topics[] = {
         {"frmPerson", "htm/screenperson.htm"},
         {"frmRegimen", "htm/screenregimen.htm"},
-        {"frmMeasure", "htm/ScreenMeasurement.htm"},
-        {"frmChart", "htm/screenchart.htm"},
+        {"frmMeasure", "htm/ScreenMeasurement.htm", {"and in the charts"}},
+        {"frmChart", "htm/screenchart.htm", {"Sugar readings are coloured by their goal", "for blood pressure also candles"}},
         {"frmGrid", "htm/screengrid.htm"},
-        {"frmDSetGoal", "htm/ScreenSugarGoalSetting.htm"},
+        {"frmDSetGoal", "htm/ScreenSugarGoalSetting.htm", {"and in the sugar chart"}},
         {"frmBiologicalClockWork", "htm/ScreenWorkWithBiologicalClock.htm"},
         {"frmBMI", "htm/BMI.htm"},
         {"frmMemo", "htm/index.htm"},
@@ -62,6 +68,11 @@ TEST_F(HelpCommandsTest, EachScreenOpensItsOwnPageAndAnyOtherNameTheContents)
         SCOPED_TRACE(t.form);
         modHTMLhelp::ShowHelp(QLatin1String(t.form));
         EXPECT_EQ(programPath(QLatin1String(t.page)), lastHelpPage());
+        QFile page(lastHelpPage());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromLatin1(page.readAll()).simplified();
+        for (const char* wrong : t.notSaid)
+            EXPECT_FALSE(text.contains(QLatin1String(wrong))) << wrong;
     }
     EXPECT_TRUE(messages().Log().empty());
 }

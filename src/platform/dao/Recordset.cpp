@@ -4,6 +4,7 @@
 #include "platform/dao/Criteria.h"
 #include "platform/dao/Error.h"
 #include "platform/dao/SchemaData.h"
+#include "platform/dao/Utf8Text.h"
 #include "platform/runtime/Conversions.h"
 
 #include <algorithm>
@@ -216,7 +217,7 @@ QVariant Recordset::otherCellValue(const std::byte* row, std::size_t column) con
         auto& last = lastRead_[column];
         if (last.first != v) {
             const RowStore::Bytes b = RowStore::bytes(v);
-            last = {v, QString::fromUtf8(b.data, b.size)};
+            last = {v, textFromUtf8(b.data, b.size)};
         }
         return QVariant(last.second);
     }

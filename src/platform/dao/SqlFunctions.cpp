@@ -3,6 +3,7 @@
 #include "platform/dao/Criteria.h"
 #include "platform/dao/Error.h"
 #include "platform/dao/JetSql.h"
+#include "platform/dao/Utf8Text.h"
 #include "platform/runtime/Conversions.h"
 
 #include <QDateTime>
@@ -35,7 +36,7 @@ std::string_view textOf(sqlite3_value* v)
 QString qtextOf(sqlite3_value* v)
 {
     const std::string_view t = textOf(v);
-    return QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size()));
+    return textFromUtf8(t.data(), static_cast<qsizetype>(t.size()));
 }
 
 struct Ymd {
@@ -341,8 +342,8 @@ int compareFolded(void*, int na, const void* va, int nb, const void* vb)
     if (i == n && na == nb)
         return 0;
     const int from = i > 0 ? i - 1 : 0;
-    return compareNoCase(QString::fromUtf8(reinterpret_cast<const char*>(a + from), na - from),
-                         QString::fromUtf8(reinterpret_cast<const char*>(b + from), nb - from));
+    return compareNoCase(textFromUtf8(reinterpret_cast<const char*>(a + from), na - from),
+                         textFromUtf8(reinterpret_cast<const char*>(b + from), nb - from));
 }
 
 } // namespace

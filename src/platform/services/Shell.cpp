@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -16,31 +17,74 @@ namespace services {
 
 namespace {
 
-// How long the desktop's opener is waited for. Where the desktop has a session of its own the
-// opener hands the file over and ends at once; elsewhere it runs the program it found and stays
-// until that program ends, so one still running after this time has opened the file.
-constexpr int kOpenerWaitMs = 3000;
+// How long a failing status of the desktop's opener is taken for its own. Where the desktop has
+// a session of its own the opener hands the target over and ends at once; elsewhere it runs the
+// program it found in the foreground and ends when that program ends, with that program's
+// status: by then the user has seen the target.
+constexpr qint64 kOpenerOwnStatusMs = 3000;
 
-// Opens through xdg-open, which ends with a failing status (3, 4) when no program would or could
-// open the target: Qt's own opening only tells whether the opener started.
-bool openThroughDesktop(const QUrl& url)
+// One run of xdg-open, followed without waiting for it. xdg-open ends with a failing status
+// (3, 4) when no program would or could open the target; Qt's own opening only tells whether
+// the opener started. The opener runs under a shell that waits for it, so the program's own
+// child is that shell: what the opener runs in the foreground (a browser) is never ended with
+// the program. The runs belong to the application object; one still going at the end of the
+// program ends its shell only, and quietly.
+class OpenerRun : public QObject {
+public:
+    OpenerRun(const QString& opener, const QString& target, OpenTarget kind)
+        : QObject(QCoreApplication::instance()), target_(target), kind_(kind)
+    {
+        setObjectName(QStringLiteral("desktopOpener"));
+        process_.setStandardInputFile(QProcess::nullDevice());
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setStandardErrorFile(QProcess::nullDevice());
+        connect(&process_, &QProcess::finished, this,
+                [this](int code, QProcess::ExitStatus status) { ended(status == QProcess::NormalExit && code == 0); });
+        connect(&process_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                ended(false);
+        });
+        clock_.start();
+        // The shell's last command is its "exit", so it runs the opener as a child and waits.
+        process_.start(QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("\"$0\" \"$1\"; exit $?"), opener, target});
+    }
+    ~OpenerRun() override
+    {
+        QObject::disconnect(&process_, nullptr, this, nullptr);
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+    OpenerRun(const OpenerRun&) = delete;
+    OpenerRun& operator=(const OpenerRun&) = delete;
+
+private:
+    void ended(bool opened)
+    {
+        deleteLater();
+        if (!opened && clock_.elapsed() <= kOpenerOwnStatusMs)
+            TellNotOpened(kind_, target_);
+    }
+
+    QProcess process_;
+    QElapsedTimer clock_;
+    const QString target_;
+    const OpenTarget kind_;
+};
+
+// Opens through xdg-open where the desktop has it, or QDesktopServices where it has none. False
+// only when the opener cannot be found or started; a failure it reports later is told to the
+// user as `kind` then.
+bool openThroughDesktop(const QUrl& url, OpenTarget kind)
 {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return QDesktopServices::openUrl(url);
-    // Left running, it goes when it ends.
-    auto* process = new QProcess(QCoreApplication::instance());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    process->start(opener, {url.isLocalFile() ? url.toLocalFile() : url.toString()});
-    if (!process->waitForStarted()) {
-        process->deleteLater();
-        return false;
-    }
-    if (!process->waitForFinished(kOpenerWaitMs))
-        return true;
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    const QString target = url.isLocalFile() ? url.toLocalFile() : url.toString();
+    new OpenerRun(opener, target, kind); // owned by the application object; goes when it ends
+    return true;
 }
 
 // The command line of the desktop's default program for plain text, with the file in place of
@@ -87,7 +131,10 @@ bool DesktopShell::OpenFile(const QString& path)
 {
     if (!QFileInfo::exists(path))
         return false;
-    return openThroughDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const QFileInfo file(path);
+    const bool page = file.suffix().compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ||
+                      file.suffix().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    return openThroughDesktop(QUrl::fromLocalFile(file.absoluteFilePath()), page ? OpenTarget::Page : OpenTarget::File);
 }
 
 bool DesktopShell::OpenTextFile(const QString& path)
@@ -104,7 +151,7 @@ bool DesktopShell::OpenFolder(const QString& path)
 {
     if (!QFileInfo(path).isDir())
         return false;
-    return openThroughDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    return openThroughDesktop(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()), OpenTarget::Folder);
 }
 
 bool DesktopShell::OpenWebAddress(const QString& address)
@@ -112,7 +159,7 @@ bool DesktopShell::OpenWebAddress(const QString& address)
     QUrl url = QUrl::fromUserInput(address);
     if (!url.isValid())
         return false;
-    return openThroughDesktop(url);
+    return openThroughDesktop(url, OpenTarget::Address);
 }
 
 QString NotOpenedText(OpenTarget kind, const QString& target)
@@ -127,6 +174,7 @@ QString NotOpenedText(OpenTarget kind, const QString& target)
         {"page", "It was written to:\r\n", "Open it by hand."},
         {"folder", "The folder is:\r\n", "Open it by hand."},
         {"address", "", "Open it in a web browser by hand."},
+        {"file", "It is:\r\n", "Open it by hand."},
     };
     const Words& w = words[static_cast<int>(kind)];
     const QString shown = kind == OpenTarget::Address ? target : QDir::toNativeSeparators(target);

@@ -1,6 +1,6 @@
 #pragma once
 // The desktop's "open" verb: a file in the program the user's system associates with it, a
-// folder in the file manager, a web address in the browser. The program does not wait.
+// folder in the file manager, a web address in the browser. The program never waits for it.
 #include <QString>
 
 namespace services {
@@ -8,7 +8,8 @@ namespace services {
 class ShellService {
 public:
     virtual ~ShellService() = default;
-    // Each returns false when the desktop could not open it.
+    // Each returns false when the desktop could not open it at once. The desktop's opener may
+    // tell later that it found no program; the shell then tells the user itself.
     virtual bool OpenFile(const QString& path) = 0;
     // A file in the desktop's text editor, whatever program its name is associated with.
     virtual bool OpenTextFile(const QString& path) = 0;
@@ -17,7 +18,8 @@ public:
 };
 
 // Through the desktop's opener (xdg-open on Linux, whose exit status says whether a program
-// took the file), or QDesktopServices where there is none.
+// took the file; a failing status is told as NotOpenedText says), or QDesktopServices where
+// there is none.
 class DesktopShell : public ShellService {
 public:
     bool OpenFile(const QString& path) override;
@@ -29,7 +31,7 @@ public:
 };
 
 // What the program asks the desktop to open.
-enum class OpenTarget { Page, Folder, Address };
+enum class OpenTarget { Page, Folder, Address, File };
 
 // The message telling that the desktop could not open `target` and where it is, so that the user
 // can open it by hand.

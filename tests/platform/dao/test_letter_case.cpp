@@ -127,6 +127,37 @@ TEST_F(LetterCaseTest, FindsAndQueriesMatchANameWhateverTheCaseOfItsLetters)
     EXPECT_EQ(1, db->Execute(QStringLiteral("update person set AGE = 40 where prsn_nm = 'zoë brontë-øster'"), dbFailOnError));
 }
 
+// A text that begins with U+FEFF (a byte order mark pasted along) is read back as it was
+// written, and the SQL, finds and compareNoCase agree on it.
+TEST_F(LetterCaseTest, ATextBeginningWithAByteOrderMarkIsKeptAndComparedAlike)
+{
+    const std::pair<const char16_t*, const char16_t*> cases[] = {
+        {u"\uFEFFAnn", u"Ann"},
+        {u"\uFEFFAnn", u"\uFEFFANN"},
+        {u"\uFEFF\uFEFFAnn", u"\uFEFFAnn"},
+        {u"\uFEFF", u"A"},
+        {u"\uFEFFzo\u00EB", u"\uFEFFZO\u00CB"},
+        {u"Ann\uFEFF", u"Ann"},
+        {u"\uFEFF\u540D", u"\u540D"},
+    };
+    for (const auto& [storedText, otherText] : cases) {
+        const QString stored = QStringView(storedText).toString(), other = QStringView(otherText).toString();
+        SCOPED_TRACE(stored.toUtf8().toHex(' ').toStdString() + " / " + other.toUtf8().toHex(' ').toStdString());
+        db->Execute(QStringLiteral("delete from PERSON"), dbFailOnError);
+        addPerson(stored);
+        auto rs = db->OpenRecordset(
+            QStringLiteral("select PRSN_NM, format(PRSN_NM, ''), PRSN_NM = %1, PRSN_NM < %1 from Person").arg(quoted(other)),
+            dbOpenDynaset);
+        EXPECT_EQ(stored, rs->Fields(0).Value().toString());
+        EXPECT_EQ(stored, rs->Fields(1).Value().toString());
+        const int expected = compareNoCase(stored, other);
+        EXPECT_EQ(expected == 0, rs->Fields(2).Value().toInt() != 0);
+        EXPECT_EQ(expected < 0, rs->Fields(3).Value().toInt() != 0);
+        rs->FindFirst(QStringLiteral("PRSN_NM = ") + quoted(other));
+        EXPECT_EQ(expected != 0, rs->NoMatch());
+    }
+}
+
 // The file stays one that SQLite alone reads and writes; one that already holds two such names
 // opens and works, and refuses only a write of the names.
 TEST_F(LetterCaseTest, APlainSqliteClientReadsAndWritesTheFileAndItsDuplicatesStillOpen)

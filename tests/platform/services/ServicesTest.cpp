@@ -3,13 +3,20 @@
 #include "platform/runtime/App.h"
 #include "platform/runtime/ui/Twips.h"
 #include "platform/services/InstanceLock.h"
+#include "support/FileBytes.h"
 #include "support/ServiceDoubles.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace services;
 
@@ -246,4 +253,72 @@ TEST(ShellTest, RealShellReportsAMissingFileWithoutOpeningAnything)
     DesktopShell shell;
     EXPECT_FALSE(shell.OpenFile(QStringLiteral("/nonexistent/Report.html")));
     EXPECT_FALSE(shell.OpenFolder(QStringLiteral("/nonexistent/database")));
+}
+
+// The desktop's opener is never waited for. A stand-in xdg-open on the PATH ends at once with its
+// "no program" statuses (told in words, as the target's kind), ends at once having opened it (not
+// told), or stays running as a browser in the foreground does: nothing told, and at the
+// program's end it is left running and Qt has nothing to warn about.
+TEST_F(ServicesTest, TheDesktopOpenerIsFollowedWithoutWaitingAndOutlivesTheProgram)
+{
+    const QString opener = folder_.path() + QStringLiteral("/bin/xdg-open"), pidFile = folder_.path() + QStringLiteral("/pid");
+    const QString page = write(QStringLiteral("Report.html")), csv = write(QStringLiteral("Import.csv"), "a,b\n");
+    const QString address = QStringLiteral("https://example.org/blood-pressure");
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QFileInfo(opener).path()) + ':' + path);
+    const auto runs = [] { return QCoreApplication::instance()->findChildren<QObject*>(QStringLiteral("desktopOpener")); };
+    const auto waitFor = [](const auto& done) {
+        for (QDeadlineTimer bound(60000); !done() && !bound.hasExpired(); QThread::msleep(5)) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    DesktopShell shell;
+    const struct {
+        const char* script;
+        OpenTarget kind;
+        QString target;
+        bool told;
+    } cases[] = {
+        {"exit 3", OpenTarget::Page, page, true},
+        {"exit 4", OpenTarget::File, csv, true},
+        {"exit 3", OpenTarget::Folder, folder_.path(), true},
+        {"exit 4", OpenTarget::Address, address, true},
+        {"exit 0", OpenTarget::Page, page, false},
+        {"exec sleep 10", OpenTarget::Page, page, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        QFile::remove(pidFile);
+        ASSERT_TRUE(testing_files::writeBytes(opener, "#!/bin/sh\necho $$ > '" + QFile::encodeName(pidFile) + "'\n" + c.script) &&
+                    QFile::setPermissions(opener, QFile::ReadOwner | QFile::ExeOwner));
+        doubles_.messages().Clear();
+        doubles_.messages().Answer(vb::vbOK);
+        EXPECT_TRUE(c.kind == OpenTarget::Folder    ? shell.OpenFolder(c.target)
+                    : c.kind == OpenTarget::Address ? shell.OpenWebAddress(c.target)
+                                                    : shell.OpenFile(c.target));
+        const bool stays = QByteArray(c.script).startsWith("exec");
+        waitFor([&] { return stays ? QFileInfo::exists(pidFile) : runs().isEmpty(); });
+        QStringList said;
+        for (const auto& box : doubles_.messages().Log())
+            said << box.text;
+        EXPECT_EQ(c.told ? QStringList{NotOpenedText(c.kind, c.target)} : QStringList(), said);
+    }
+
+    // The program ends with the last opener still running: the application object's children go.
+    ASSERT_EQ(1, runs().size());
+    static QStringList warnings;
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    for (QObject* child : QCoreApplication::instance()->children()) {
+        if (child->objectName() == QLatin1String("desktopOpener") || qobject_cast<QProcess*>(child))
+            child->deleteLater();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(u'\n').toStdString();
+    const pid_t browser = testing_files::readBytes(pidFile).toInt();
+    EXPECT_EQ(0, ::kill(browser, 0)) << "the opener's browser was ended with the program";
+    ::kill(browser, SIGTERM);
+    qputenv("PATH", path);
 }
