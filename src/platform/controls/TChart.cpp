@@ -809,8 +809,17 @@ QMap<double, QString> TChart::TopAxisLabels() const
 
 void TChart::applyColors()
 {
-    setBackground(Color(panelColor_, this));
+    const QColor panel = Color(panelColor_, this);
+    setBackground(panel);
     axisRect()->setBackground(Color(backColor_, this));
+    // The texts around the plot stand on the panel: black on a light one, as always, and light
+    // on the dark panel of a dark palette.
+    const QColor text = vb::ReadableOn(Qt::black, panel);
+    titleElement_->setTextColor(text);
+    for (QCPAxis* axis : axisRect()->axes()) {
+        axis->setTickLabelColor(text);
+        axis->setLabelColor(text);
+    }
 }
 
 void TChart::applyAxes()
