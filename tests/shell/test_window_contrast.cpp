@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHash>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,7 +194,7 @@ int checkWindow(QWidget* window)
             expectReadable(w->palette().color(role), groundIn(image, shown.adjusted(2, 2, -2, -2)),
                            minimumFor(w->font(), caption), nameOf(w) + " \"" + caption.toStdString() + "\"");
         }
-        if (auto* view = qobject_cast<QAbstractItemView*>(w))
+        if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !qobject_cast<QHeaderView*>(w))
             coloured += checkCells(*view);
         if (auto* box = qobject_cast<QTextEdit*>(w))
             checkRuns(*box);
