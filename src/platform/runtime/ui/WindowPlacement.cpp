@@ -70,8 +70,7 @@ protected:
             }
             const MDIForm* main = MDIForm::Current();
             centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
-        } else if (shown_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize) && window_.isVisible() &&
-                   window_.frameGeometry() != window_.geometry()) {
+        } else if (shown_ && frameNews(event->type()) && window_.isVisible() && window_.frameGeometry() != window_.geometry()) {
             // The frame the window system drew is known now: the window is kept within the
             // screen by it, once.
             window_.removeEventFilter(this);
@@ -81,6 +80,11 @@ protected:
     }
 
 private:
+    // The events after which the window system may have told the frame it drew.
+    static bool frameNews(QEvent::Type type)
+    {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint || type == QEvent::WindowActivate;
+    }
     QWidget& window_;
     bool shown_ = false;
 };
