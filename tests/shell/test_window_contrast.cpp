@@ -221,6 +221,7 @@ TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASw
         QPalette palette;
     } palettes[] = {
         {"light", QApplication::palette()}, {"dark", darkPalette()}, {"swapped", swappedPalette(QApplication::palette())}};
+    QImage lightPicture; // the chart as written to a file: the same under every palette
     for (const auto& p : palettes) {
         SCOPED_TRACE(std::string(p.name) + " palette");
         // As a platform theme does: before the first window is made.
@@ -258,6 +259,12 @@ TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASw
                 const int coloured = checkWindow(form.widget());
                 // The sample readings have high and normal blood pressures, in coloured cells.
                 EXPECT_TRUE(form.Name() != QLatin1String("frmGrid") || coloured > 0);
+                if (auto* chart = form.widget()->findChild<TChart*>()) {
+                    const QImage picture = chart->RenderImage(500, 250);
+                    if (lightPicture.isNull())
+                        lightPicture = picture;
+                    EXPECT_TRUE(picture == lightPicture) << "the chart's picture differs from the light palette's";
+                }
                 form.Unload();
             };
             if (w.modal)
