@@ -5,7 +5,6 @@
 #include "shell/ShellFixture.h"
 
 #include "platform/controls/TChart.h"
-#include "platform/controls/VSFlexGrid.h"
 #include "platform/runtime/ui/Colors.h"
 #include "platform/runtime/ui/Form.h"
 
@@ -34,43 +33,7 @@ void settle()
         QApplication::processEvents();
 }
 
-QPalette darkPalette()
-{
-    // The colours of a common dark scheme.
-    QPalette p;
-    const std::pair<QPalette::ColorRole, QRgb> roles[] = {
-        {QPalette::Window, 0x222020},      {QPalette::WindowText, 0xffffff},
-        {QPalette::Base, 0x3d3d3d},        {QPalette::AlternateBase, 0x5c5b5a},
-        {QPalette::Text, 0xffffff},        {QPalette::Button, 0x424245},
-        {QPalette::ButtonText, 0xffffff},  {QPalette::Light, 0x979797},
-        {QPalette::Midlight, 0x5e5c5b},    {QPalette::Mid, 0x4a4947},
-        {QPalette::Dark, 0x302f2e},        {QPalette::Shadow, 0xe7e4e0},
-        {QPalette::Highlight, 0x12608a},   {QPalette::HighlightedText, 0xf9f9f9},
-        {QPalette::ToolTipBase, 0x3f3f36}, {QPalette::ToolTipText, 0xffffff}};
-    for (const auto& [role, rgb] : roles)
-        p.setColor(role, QColor(rgb));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, QColor(0x808080));
-    return p;
-}
-
-// The light palette with its white grounds black and its black texts white.
-QPalette swappedPalette(QPalette p)
-{
-    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
-        for (const auto& [text, ground] : {std::pair{QPalette::WindowText, QPalette::Window},
-                                           {QPalette::Text, QPalette::Base},
-                                           {QPalette::ButtonText, QPalette::Button}}) {
-            const QColor t = p.color(group, text), g = p.color(group, ground);
-            p.setColor(group, text, QColor(255 - t.red(), 255 - t.green(), 255 - t.blue()));
-            p.setColor(group, ground, QColor(255 - g.red(), 255 - g.green(), 255 - g.blue()));
-        }
-    }
-    return p;
-}
-
 std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
-std::string rgbOf(const QColor& c) { return c.name().toStdString(); }
 
 // Bold headings and one-character marks read at 3:1, every other text at 4.5:1.
 double minimumFor(const QFont& font, const QString& text)
@@ -80,7 +43,8 @@ double minimumFor(const QFont& font, const QString& text)
 
 void expectReadable(const QColor& text, const QColor& ground, double minimum, const std::string& what)
 {
-    EXPECT_GE(vb::ContrastRatio(text, ground), minimum) << what << ": " << rgbOf(text) << " on " << rgbOf(ground);
+    EXPECT_GE(vb::ContrastRatio(text, ground), minimum)
+        << what << ": " << text.name().toStdString() << " on " << ground.name().toStdString();
 }
 
 // The colour most pixels of a rectangle have: the ground its text is drawn on.
@@ -140,36 +104,6 @@ int checkCells(const QAbstractItemView& view)
     return coloured;
 }
 
-// Each run of a rich text against the box's ground.
-void checkRuns(const QTextEdit& box)
-{
-    const QColor ground = box.viewport()->palette().color(box.viewport()->backgroundRole());
-    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment run = it.fragment();
-            if (run.text().trimmed().isEmpty())
-                continue;
-            const QTextCharFormat format = run.charFormat();
-            const QColor text =
-                format.foreground().style() != Qt::NoBrush ? format.foreground().color() : box.palette().color(QPalette::Text);
-            expectReadable(text, ground, minimumFor(format.font(), run.text()),
-                           nameOf(&box) + " \"" + run.text().toStdString() + "\"");
-        }
-    }
-}
-
-void checkChart(const TChart& chart)
-{
-    const QColor panel = vb::ColorFromCode(chart.PanelColor(), chart.palette());
-    auto* title = qobject_cast<QCPTextElement*>(chart.plotLayout()->element(0, 0));
-    ASSERT_TRUE(title);
-    expectReadable(title->textColor(), panel, vb::kBodyContrast, "chart title");
-    for (const QCPAxis* axis : chart.axisRect()->axes()) {
-        expectReadable(axis->tickLabelColor(), panel, vb::kBodyContrast, "chart axis numbers");
-        expectReadable(axis->labelColor(), panel, vb::kBodyContrast, "chart axis title");
-    }
-}
-
 // Every shown, enabled text of a window. Returns the number of coloured grid cells met.
 int checkWindow(QWidget* window)
 {
@@ -196,10 +130,30 @@ int checkWindow(QWidget* window)
         }
         if (auto* view = qobject_cast<QAbstractItemView*>(w); view && !qobject_cast<QHeaderView*>(w))
             coloured += checkCells(*view);
-        if (auto* box = qobject_cast<QTextEdit*>(w))
-            checkRuns(*box);
-        if (auto* chart = qobject_cast<TChart*>(w))
-            checkChart(*chart);
+        if (auto* box = qobject_cast<QTextEdit*>(w)) {
+            // Each run of a rich text against the box.
+            for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
+                for (auto it = block.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat format = it.fragment().charFormat();
+                    const QString run = it.fragment().text();
+                    if (!run.trimmed().isEmpty())
+                        expectReadable(format.foreground().style() != Qt::NoBrush ? format.foreground().color()
+                                                                                  : box->palette().color(QPalette::Text),
+                                       box->palette().color(QPalette::Base), minimumFor(format.font(), run),
+                                       nameOf(box) + " \"" + run.toStdString() + "\"");
+                }
+            }
+        }
+        if (auto* chart = qobject_cast<TChart*>(w)) {
+            // The title, axis numbers and axis titles against the panel.
+            const QColor panel = vb::ColorFromCode(chart->PanelColor(), chart->palette());
+            expectReadable(qobject_cast<QCPTextElement*>(chart->plotLayout()->element(0, 0))->textColor(), panel,
+                           vb::kBodyContrast, "chart title");
+            for (const QCPAxis* axis : chart->axisRect()->axes()) {
+                expectReadable(axis->tickLabelColor(), panel, vb::kBodyContrast, "chart axis numbers");
+                expectReadable(axis->labelColor(), panel, vb::kBodyContrast, "chart axis title");
+            }
+        }
     }
     return coloured;
 }
@@ -219,8 +173,13 @@ TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASw
     const struct {
         const char* name;
         QPalette palette;
-    } palettes[] = {
-        {"light", QApplication::palette()}, {"dark", darkPalette()}, {"swapped", swappedPalette(QApplication::palette())}};
+    } palettes[] = {// As themes give them (window text, button, light, dark, mid, text, bright text, base,
+                    // window): a common dark scheme, and black grounds with white texts.
+                    {"light", QApplication::palette()},
+                    {"dark", QPalette(QColor(0xffffff), QColor(0x424245), QColor(0x979797), QColor(0x302f2e), QColor(0x4a4947),
+                                      QColor(0xffffff), QColor(0xffffff), QColor(0x3d3d3d), QColor(0x222020))},
+                    {"swapped", QPalette(Qt::white, QColor(0x101010), QColor(0x404040), QColor(0xa0a0a0), QColor(0x808080),
+                                         Qt::white, Qt::black, Qt::black, QColor(0x101010))}};
     QImage lightPicture; // the chart as written to a file: the same under every palette
     for (const auto& p : palettes) {
         SCOPED_TRACE(std::string(p.name) + " palette");
