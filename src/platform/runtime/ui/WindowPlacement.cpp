@@ -109,6 +109,12 @@ void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
     const QSize room = area.size().shrunkBy(frame);
     const QSize fits =
         QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())).expandedTo(window.minimumSize());
+    if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) {
+        // Not placed yet: its place is chosen when it is first shown.
+        if (fits != window.size())
+            window.resize(fits);
+        return;
+    }
     // The frame within the area; one larger than the area has its title bar's corner in it.
     const QRect placed = placedWithin(window.geometry().marginsAdded(frame).adjusted(0, 0, fits.width() - window.width(),
                                                                                      fits.height() - window.height()),

@@ -15,7 +15,8 @@ QMargins FrameMargins(const QWidget& window);
 
 // Moves a window of its own, and if need be shrinks it (not below its minimum size), so that it
 // lies, frame included, within its screen's available area; a window that lies within it already
-// stays put. A window taller or wider than the area keeps its title bar in it.
+// stays put. A window taller or wider than the area keeps its title bar in it. A hidden window
+// that nothing has placed yet is only made to fit; its place is chosen when it is shown.
 void keepWithinScreen(QWidget& window);
 // The same within a given area, for a frame of the given margins. The window is placed by its
 // inner rectangle, which every platform takes alike before the frame is known.
