@@ -88,14 +88,16 @@ void fillLegendText(QTextEdit* box, const LegendEntry& entry)
     block.setLineHeight(115, QTextBlockFormat::ProportionalHeight);
     block.setBottomMargin(calculators::pixelsY(box, 200));
     cursor.setBlockFormat(block);
+    // The headings' dark red and orange, lightened where the box's ground is dark.
+    const QColor ground = box->palette().color(QPalette::Base);
     QTextCharFormat title;
     title.setFontWeight(QFont::Bold);
-    title.setForeground(QColor(192, 0, 0));
+    title.setForeground(vb::ReadableOn(QColor(192, 0, 0), ground));
     cursor.insertText(QString::fromLatin1(entry.title), title);
     if (entry.colon) {
         QTextCharFormat colon;
         colon.setFontWeight(QFont::Bold);
-        colon.setForeground(QColor(227, 108, 10));
+        colon.setForeground(vb::ReadableOn(QColor(227, 108, 10), ground, vb::kMarkContrast));
         cursor.insertText(QString::fromLatin1(entry.colon), colon);
     }
     cursor.insertText(QString::fromLatin1(entry.text), QTextCharFormat());

@@ -92,7 +92,7 @@ frmDSetGoal::frmDSetGoal() : vb::Form(QStringLiteral("frmDSetGoal"))
     // Red stars mark the fields that must be filled (the empty-field message names them).
     auto star = [this] {
         auto* mark = new QLabel(QStringLiteral("*"), Frame1);
-        vb::SetForeColor(mark, vb::vbRed);
+        vb::SetForeColor(mark, vb::vbRed, vb::kMarkContrast);
         return mark;
     };
     auto* grid = new QGridLayout(Frame1);

@@ -2,6 +2,7 @@
 
 #include <QHelpEvent>
 #include <QLocale>
+#include <QStyle>
 #include <QTimeZone>
 #include <QToolTip>
 
@@ -74,7 +75,7 @@ QMap<double, QString> Thinned(const QMap<double, QString>& labels, const QCPAxis
     return out;
 }
 
-QColor Color(vb::OLE_COLOR code, const QWidget* widget) { return vb::ColorFromCode(code, widget->palette()); }
+QColor Color(vb::OLE_COLOR code, const TChart* chart) { return vb::ColorFromCode(code, chart->ColorPalette()); }
 
 // The value of a mark: whole numbers without decimals, others as short as they read.
 QString MarkText(double value) { return QString::number(value, 'g', 5); }
@@ -727,15 +728,36 @@ void TChart::modelChanged()
 
 void TChart::Repaint() { replot(QCustomPlot::rpImmediateRefresh); }
 
+// Draws in the standard palette's colours while it lives; the screen's come back after.
+class TChart::OnPaper {
+public:
+    explicit OnPaper(TChart& chart) : chart_(chart)
+    {
+        chart_.paper_ = chart_.style()->standardPalette();
+        chart_.sync();
+    }
+    ~OnPaper()
+    {
+        chart_.paper_.reset();
+        chart_.applyColors();
+        chart_.replot(QCustomPlot::rpQueuedReplot);
+    }
+    OnPaper(const OnPaper&) = delete;
+    OnPaper& operator=(const OnPaper&) = delete;
+
+private:
+    TChart& chart_;
+};
+
 QImage TChart::RenderImage(int width, int height, double scale)
 {
-    sync();
+    const OnPaper paper(*this);
     return toPixmap(width, height, scale).toImage();
 }
 
 bool TChart::ExportJpeg(const QString& fileName, int width, int height, int quality)
 {
-    sync();
+    const OnPaper paper(*this);
     return saveJpg(fileName, width, height, 1.0, quality);
 }
 
@@ -809,8 +831,17 @@ QMap<double, QString> TChart::TopAxisLabels() const
 
 void TChart::applyColors()
 {
-    setBackground(Color(panelColor_, this));
+    const QColor panel = Color(panelColor_, this);
+    setBackground(panel);
     axisRect()->setBackground(Color(backColor_, this));
+    // The texts around the plot stand on the panel: black on a light one, as always, and light
+    // on the dark panel of a dark palette.
+    const QColor text = vb::ReadableOn(Qt::black, panel);
+    titleElement_->setTextColor(text);
+    for (QCPAxis* axis : axisRect()->axes()) {
+        axis->setTickLabelColor(text);
+        axis->setLabelColor(text);
+    }
 }
 
 void TChart::applyAxes()

@@ -21,6 +21,7 @@
 #include <qcustomplot.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TChart;
@@ -192,6 +193,10 @@ public:
     QImage RenderImage(int width = 0, int height = 0, double scale = 1.0);
     // Writes the chart as a JPEG file of that size; false when the file cannot be written.
     bool ExportJpeg(const QString& fileName, int width = 700, int height = 300, int quality = 100);
+    // The palette system colours resolve through: the user's on screen; for pictures that are
+    // written or printed, the style's standard one, so that they look the same whatever the
+    // user's colours.
+    QPalette ColorPalette() const { return paper_ ? *paper_ : palette(); }
 
     // The label texts the top axis shows (from its visible series with hidden point symbols),
     // keyed by date number; and the labels of the bottom axis.
@@ -259,6 +264,8 @@ private:
     WallsLayer* walls_ = nullptr;
     SolidsLayer* solids_ = nullptr;
     bool syncing_ = false;
+    std::optional<QPalette> paper_; // while a picture is drawn for a file or the printer
+    class OnPaper;
     // The depth drawn at the last layout in pixels (0: flat) and each series' slice of it.
     int depthPixels_ = 0;
     std::vector<Slice> slices_;

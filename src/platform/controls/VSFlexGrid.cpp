@@ -457,10 +457,20 @@ public:
             if (paintFixed)
                 return grid_->palette().brush(QPalette::Button);
             return {};
-        case Qt::ForegroundRole:
-            if (c && (c->flags & HasFore))
-                return QBrush(vb::ColorFromCode(c->fore, grid_->palette()));
-            return {};
+        case Qt::ForegroundRole: {
+            // The text reads on the cell's own ground: a coloured cell keeps its colour under a
+            // dark palette, and the text turns dark on it.
+            const QPalette& palette = grid_->palette();
+            const bool coloured = c && c->back;
+            if (!(c && (c->flags & HasFore)) && !coloured && !paintFixed)
+                return {};
+            const QColor ground =
+                coloured ? vb::ColorFromCode(c->back, palette) : palette.color(paintFixed ? QPalette::Button : QPalette::Base);
+            const QColor wanted = c && (c->flags & HasFore)
+                                      ? vb::ColorFromCode(c->fore, palette)
+                                      : palette.color(paintFixed && !coloured ? QPalette::ButtonText : QPalette::Text);
+            return QBrush(vb::ReadableOn(wanted, ground));
+        }
         case Qt::FontRole:
             if (c && (c->flags & (HasFont | Bold | Italic | Underline))) {
                 QFont font = grid_->font();

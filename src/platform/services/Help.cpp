@@ -3,6 +3,7 @@
 #include "platform/runtime/App.h"
 #include "platform/runtime/ui/MsgBox.h"
 #include "platform/runtime/ui/Twips.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 #include "platform/services/Services.h"
 #include "platform/services/Shell.h"
 
@@ -98,6 +99,8 @@ void HelpWindowViewer::ShowPage(const QString& file)
         });
         layout->addWidget(browser_);
         window_->resize(vb::TwipsToPixels(QSizeF(10800, 9000), window_.get()));
+        // Over the main window, and no larger than the screen has room for, frame included.
+        vb::placeWhenFirstShown(*window_);
     }
     browser_->setSource(QUrl::fromLocalFile(file));
     window_->show();

@@ -3,6 +3,11 @@
 #include <QGuiApplication>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
 namespace vb {
 
 namespace {
@@ -46,7 +51,74 @@ SystemRole RoleOf(unsigned index)
     }
 }
 
+double luminance(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    const auto linear = [](int channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb.red()) + 0.7152 * linear(rgb.green()) + 0.0722 * linear(rgb.blue());
+}
+
+// Each text role with the ground it is drawn on.
+constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOnGround[] = {
+    {QPalette::WindowText, QPalette::Window}, {QPalette::Text, QPalette::Base}, {QPalette::ButtonText, QPalette::Button}};
+
+const char* const kForeProperty = "vbForeColor";
+const char* const kMinimumProperty = "vbForeMinimum";
+
+// The widget's text roles made readable on their grounds: the fore colour it was given, else the
+// text colour it has now.
+void fitTextToGround(QWidget* widget)
+{
+    const QVariant fore = widget->property(kForeProperty);
+    const QVariant minimum = widget->property(kMinimumProperty);
+    QPalette palette = widget->palette();
+    // Without a colour of its own, the text is the one the widget would take from its parent.
+    const QPalette inherited = widget->parentWidget() ? widget->parentWidget()->palette() : QGuiApplication::palette();
+    // A colour given is the disabled text's too; the palette's own disabled text stays dimmed.
+    const auto groups = fore.isValid() ? std::vector{QPalette::Active, QPalette::Inactive, QPalette::Disabled}
+                                       : std::vector{QPalette::Active, QPalette::Inactive};
+    for (QPalette::ColorGroup group : groups) {
+        for (const auto& [text, ground] : kTextOnGround) {
+            const QColor wanted = fore.isValid() ? ColorFromCode(fore.value<OLE_COLOR>()) : inherited.color(group, text);
+            const QColor readable =
+                ReadableOn(wanted, palette.color(group, ground), minimum.isValid() ? minimum.toDouble() : kBodyContrast);
+            // A text that reads already is left to follow its parent.
+            if (fore.isValid() || readable != palette.color(group, text))
+                palette.setColor(group, text, readable);
+        }
+    }
+    widget->setPalette(palette);
+}
+
 } // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor ReadableOn(const QColor& wanted, const QColor& ground, double minimum)
+{
+    if (ContrastRatio(wanted, ground) >= minimum)
+        return wanted;
+    // Away from the ground's lightness, in small steps of the wanted hue, until it reads well
+    // beyond the body-text minimum.
+    constexpr double kShadeContrast = 7.0;
+    const QColor hsl = wanted.toHsl();
+    const bool lighter = luminance(ground) < 0.18;
+    for (int step = 1; step <= 20; ++step) {
+        const int lightness =
+            lighter ? hsl.lightness() + (255 - hsl.lightness()) * step / 20 : hsl.lightness() * (20 - step) / 20;
+        const QColor shade = QColor::fromHsl(std::max(0, hsl.hslHue()), hsl.hslSaturation(), lightness).toRgb();
+        if (ContrastRatio(shade, ground) >= std::max(minimum, kShadeContrast))
+            return shade;
+    }
+    return ContrastRatio(Qt::black, ground) >= ContrastRatio(Qt::white, ground) ? QColor(Qt::black) : QColor(Qt::white);
+}
 
 QColor ColorFromCode(OLE_COLOR code) { return ColorFromCode(code, QGuiApplication::palette()); }
 
@@ -74,20 +146,23 @@ void SetBackColor(QWidget* widget, OLE_COLOR code)
         palette.setColor(role, color);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+    fitTextToGround(widget);
 }
 
-void SetForeColor(QWidget* widget, OLE_COLOR code)
+void SetForeColor(QWidget* widget, OLE_COLOR code, double minimum)
 {
     // System colours are the system's, not whatever an earlier call put into the widget.
-    const QColor color = ColorFromCode(code);
-    QPalette palette = widget->palette();
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        palette.setColor(role, color);
-    widget->setPalette(palette);
+    widget->setProperty(kForeProperty, QVariant::fromValue(code));
+    widget->setProperty(kMinimumProperty, minimum);
+    fitTextToGround(widget);
 }
 
 OLE_COLOR BackColor(const QWidget* widget) { return CodeFromColor(widget->palette().color(widget->backgroundRole())); }
 
-OLE_COLOR ForeColor(const QWidget* widget) { return CodeFromColor(widget->palette().color(widget->foregroundRole())); }
+OLE_COLOR ForeColor(const QWidget* widget)
+{
+    const QVariant fore = widget->property(kForeProperty);
+    return fore.isValid() ? fore.value<OLE_COLOR>() : CodeFromColor(widget->palette().color(widget->foregroundRole()));
+}
 
 } // namespace vb

@@ -65,10 +65,24 @@ QColor ColorFromCode(OLE_COLOR code, const QPalette& palette);
 // The BGR code of a colour (alpha dropped).
 OLE_COLOR CodeFromColor(const QColor& color);
 
+// How well a text stands out from its ground: the ratio of their relative luminances (each plus
+// 0.05), from 1 (the same) to 21 (black on white). Body text wants 4.5; marks and bold headings
+// read at 3.
+double ContrastRatio(const QColor& a, const QColor& b);
+constexpr double kBodyContrast = 4.5;
+constexpr double kMarkContrast = 3.0;
+
+// A text colour for a ground: the wanted colour where it stands out by the minimum ratio, else
+// the same hue made lighter or darker until it reads as body text (black or white when no shade
+// of it does). A colour chosen for a light window thus keeps its look there and stays readable
+// on a dark one.
+QColor ReadableOn(const QColor& wanted, const QColor& ground, double minimum = kBodyContrast);
+
 // A control's BackColor and ForeColor. The back colour fills the widget's background and its
-// text-entry area; the fore colour is its text.
+// text-entry area; the fore colour is its text, made readable on that ground (a mark or a bold
+// caption may ask for the lower minimum). A back colour keeps the text already set readable.
 void SetBackColor(QWidget* widget, OLE_COLOR code);
-void SetForeColor(QWidget* widget, OLE_COLOR code);
+void SetForeColor(QWidget* widget, OLE_COLOR code, double minimum = kBodyContrast);
 OLE_COLOR BackColor(const QWidget* widget);
 OLE_COLOR ForeColor(const QWidget* widget);
 

@@ -458,6 +458,9 @@ MDIForm::MDIForm(const QString& name, QWidget* parent) : QMainWindow(parent), md
 {
     setObjectName(name);
     mdiArea_->setObjectName(QStringLiteral("MdiArea"));
+    // A child shown or chosen while another is maximised opens framed over it, at its own size,
+    // and the maximised one stays so.
+    mdiArea_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     setCentralWidget(mdiArea_);
 }
 

@@ -21,17 +21,20 @@ const QScreen* screenOf(const QWidget& window)
     return QGuiApplication::primaryScreen();
 }
 
-// The window's frame as the window system will draw it: its real frame once it is shown with
-// one, else its size with a title bar and borders of a usual size at least.
-QSize expectedFrameSize(const QWidget& window)
+} // namespace
+
+QMargins FrameMargins(const QWidget& window)
 {
-    const QSize frame = window.frameGeometry().size();
-    if (window.isVisible() && frame != window.size())
-        return frame;
-    const int border = std::max(8, 2 * window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+    const QRect frame = window.frameGeometry(), inner = window.geometry();
+    if (window.isVisible() && frame != inner)
+        return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                frame.bottom() - inner.bottom()};
+    const int border = std::max(4, window.style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
     const int title = std::max(40, window.style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    return window.size() + QSize(border, border + title);
+    return {border, title + border, border, border};
 }
+
+namespace {
 
 // Centres a window of its own over another one (the screen's available area when there is
 // none), then keeps it within the screen.
@@ -41,9 +44,10 @@ void centreWithinScreen(QWidget& window, const QWidget* over)
     if (!screen)
         return;
     const QRect centreOf = over && over->isVisible() ? over->frameGeometry() : screen->availableGeometry();
-    QRect frame(QPoint(0, 0), expectedFrameSize(window));
+    const QMargins margins = FrameMargins(window);
+    QRect frame = window.geometry().marginsAdded(margins);
     frame.moveCenter(centreOf.center());
-    window.move(frame.topLeft());
+    window.setGeometry(frame.marginsRemoved(margins));
     keepWithinScreen(window);
 }
 
@@ -56,18 +60,33 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == &window_ && event->type() == QEvent::Show) {
-            window_.removeEventFilter(this);
-            if (window_.isWindow() && !window_.testAttribute(Qt::WA_Moved)) {
-                const MDIForm* main = MDIForm::Current();
-                centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
+        if (watched != &window_)
+            return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Show && !shown_) {
+            shown_ = true;
+            if (!window_.isWindow() || window_.testAttribute(Qt::WA_Moved)) {
+                window_.removeEventFilter(this);
+                return QObject::eventFilter(watched, event);
             }
+            const MDIForm* main = MDIForm::Current();
+            centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
+        } else if (shown_ && frameNews(event->type()) && window_.isVisible() && window_.frameGeometry() != window_.geometry()) {
+            // The frame the window system drew is known now: the window is kept within the
+            // screen by it, once.
+            window_.removeEventFilter(this);
+            keepWithinScreen(window_);
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The events after which the window system may have told the frame it drew.
+    static bool frameNews(QEvent::Type type)
+    {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint || type == QEvent::WindowActivate;
+    }
     QWidget& window_;
+    bool shown_ = false;
 };
 
 } // namespace
@@ -81,20 +100,28 @@ QRect placedWithin(const QRect& window, const QRect& area)
 
 void keepWithinScreen(QWidget& window)
 {
-    const QScreen* screen = screenOf(window);
-    if (!screen)
+    if (const QScreen* screen = screenOf(window))
+        keepWithin(window, screen->availableGeometry(), FrameMargins(window));
+}
+
+void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
+{
+    const QSize room = area.size().shrunkBy(frame);
+    const QSize fits =
+        QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())).expandedTo(window.minimumSize());
+    if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) {
+        // Not placed yet: its place is chosen when it is first shown.
+        if (fits != window.size())
+            window.resize(fits);
         return;
-    const QRect area = screen->availableGeometry();
-    const QSize decoration = expectedFrameSize(window) - window.size();
-    const QSize fits = QSize(std::min(window.width(), area.width() - decoration.width()),
-                             std::min(window.height(), area.height() - decoration.height()))
-                           .expandedTo(window.minimumSize());
-    if (fits != window.size())
-        window.resize(fits);
-    // A window's position is its frame's top left corner.
-    const QRect placed = placedWithin(QRect(window.pos(), window.size() + decoration), area);
-    if (placed.topLeft() != window.pos())
-        window.move(placed.topLeft());
+    }
+    // The frame within the area; one larger than the area has its title bar's corner in it.
+    const QRect placed = placedWithin(window.geometry().marginsAdded(frame).adjusted(0, 0, fits.width() - window.width(),
+                                                                                     fits.height() - window.height()),
+                                      area)
+                             .marginsRemoved(frame);
+    if (placed != window.geometry())
+        window.setGeometry(placed);
 }
 
 void placeWhenFirstShown(QWidget& window) { new FirstShowPlacer(window); }
