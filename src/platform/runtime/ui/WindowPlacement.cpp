@@ -115,6 +115,12 @@ void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
             window.resize(fits);
         return;
     }
+    if (!window.isVisible() && area.contains(QRect(window.pos(), fits.grownBy(frame)))) {
+        // Moved but not shown: move() placed the frame's corner, and the frame lies within the area.
+        if (fits != window.size())
+            window.resize(fits);
+        return;
+    }
     // The frame within the area; one larger than the area has its title bar's corner in it.
     const QRect placed = placedWithin(window.geometry().marginsAdded(frame).adjusted(0, 0, fits.width() - window.width(),
                                                                                      fits.height() - window.height()),
