@@ -6,7 +6,7 @@
 //      sections;
 //  (b) without charts: the whole report against the plain queries alone.
 // Then the report against the years stored, on databases of 1, 10 and 20 years of the same
-// readings: last year with and without charts, and all the years with charts. A report of a
+// readings: last year and all the years, with and without charts. A report of a
 // fixed period should cost about the same whatever is stored; one of all the years follows the
 // months it draws.
 // Run under the offscreen platform when there is no display.
@@ -148,6 +148,7 @@ void growth()
     const Kind kinds[] = {
         {"report last year without charts", false, 4, 5},
         {"report last year with charts", true, 4, 3},
+        {"report all years without charts", false, 0, 3},
         {"report all years with charts", true, 0, 1},
     };
     const int sizes[] = {1, 10, 20};

@@ -575,7 +575,7 @@ TEST_F(ReportWindowTest, PrintedPageRepeatsHeadingsWrapsLongWordsClosesFontsAndS
 
 TEST_F(ReportWindowTest, TheUsersFormComesBackAfterSuccessAndAfterAFailure)
 {
-    enum class Fault { None, TempIsAFile, PageIsAFolder, BrowserFails };
+    enum class Fault { None, TempIsAFile, PageIsAFolder, TableUnreadable, BrowserFails };
     struct Case {
         Fault fault;
         const char* message; // start of the message shown, "" for none
@@ -587,6 +587,8 @@ TEST_F(ReportWindowTest, TheUsersFormComesBackAfterSuccessAndAfterAFailure)
          false},
         {Fault::PageIsAFolder, "The report for the doctor could not be made:\r\nPath/File access error: cannot write the page",
          false},
+        // The table is read as the page is saved: a failure then leaves no page.
+        {Fault::TableUnreadable, "The report for the doctor could not be made:\r\n", false},
         {Fault::BrowserFails, "The page could not be opened:", true},
     };
     for (const Case& c : cases) {
@@ -615,7 +617,18 @@ TEST_F(ReportWindowTest, TheUsersFormComesBackAfterSuccessAndAfterAFailure)
 
         frmReportDoctor& report = openReport();
         const std::size_t shellCalls = services().shell().Calls().size();
+        // A report of day averages, whose table (read as the page is saved) then finds no table of
+        // them; the user's views need none.
+        if (c.fault == Fault::TableUnreadable)
+            report.lstPlotType->setCurrentRow(1);
+        auto unreadable = QObject::connect(report.StatusBar1, &QStatusBar::messageChanged, [&c](const QString& text) {
+            if (c.fault == Fault::TableUnreadable && text == QLatin1String("Report Consolidation ..."))
+                gDB->Execute(QStringLiteral("alter table AVERAGE_DAY rename to AVERAGE_GONE"));
+        });
         report.cmdShow_Click();
+        QObject::disconnect(unreadable);
+        if (c.fault == Fault::TableUnreadable)
+            gDB->Execute(QStringLiteral("alter table AVERAGE_GONE rename to AVERAGE_DAY"));
 
         const char* name = *c.message ? c.message : "(none)";
         if (*c.message) {
