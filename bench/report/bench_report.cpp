@@ -158,6 +158,9 @@ void growth()
         const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM, AGE, HGT, SEX) VALUES ('Bench Person', 52, 68, 'M')");
         storeYears(person, sizes[s]);
         gPersonKey = person;
+        gWeightUnit = 1;
+        gWeightUnitText = QStringLiteral("lb");
+        gHeightUnit = 1;
         auto& report = vb::defaultInstance<frmReportDoctor>();
         report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
         report.Load();
