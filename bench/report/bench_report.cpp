@@ -13,6 +13,7 @@
 #include "data/Globals.h"
 #include "data/clsAverage.h"
 #include "data/clsCreateMDB.h"
+#include "data/clsDefaultChartValues.h"
 #include "data/clsModifyMDB.h"
 #include "data/clsModifyMDB1.h"
 #include "platform/runtime/ui/Form.h"
@@ -161,6 +162,7 @@ void growth()
         gWeightUnit = 1;
         gWeightUnitText = QStringLiteral("lb");
         gHeightUnit = 1;
+        clsDefaultChartValues().CreateDefaultPlots(person);
         auto& report = vb::defaultInstance<frmReportDoctor>();
         report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
         report.Load();
@@ -194,6 +196,8 @@ int main(int argc, char** argv)
         const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM, AGE, HGT, SEX) VALUES ('Bench Person', 52, 68, 'M')");
         gPersonKey = person;
         gWeightUnit = 1;
+        // The plots a person gets when added in the program: the images show the readings.
+        clsDefaultChartValues().CreateDefaultPlots(person);
         gWeightUnitText = QStringLiteral("lb");
         gHeightUnit = 1;
         figure("readings of the person",

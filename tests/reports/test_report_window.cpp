@@ -6,6 +6,7 @@
 #include "charts/clsTChartInterface.h"
 #include "charts/frmChart.h"
 #include "data/clsDataService.h"
+#include "data/clsDefaultChartValues.h"
 #include "platform/controls/TChart.h"
 #include "platform/controls/VSFlexGrid.h"
 #include "platform/controls/usrMonthYear.h"
@@ -448,6 +449,9 @@ TEST_F(ReportWindowTest, TableAndImagesAreThoseTheWindowsMadeWithoutReplottingTh
     Reading weightOnly(at(2007, 3, 9), {}, {}, {}, 170.5);
     weightOnly.comment = QStringLiteral("weight only");
     add(cy, weightOnly);
+    // The plots a person gets when added in the program, so that the images show the readings.
+    for (const qint32 who : {person, cy})
+        clsDefaultChartValues().CreateDefaultPlots(who);
 
     struct Case {
         const char* name;
