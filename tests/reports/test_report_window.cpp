@@ -492,9 +492,11 @@ TEST_F(ReportWindowTest, TableAndImagesAreThoseTheWindowsMadeWithoutReplottingTh
             boxes().Answer(vb::vbOK); // no height: the calculator refuses
 
         int replots = 0;
-        QObject::connect(vb::defaultInstance<frmChart>().TChart1, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+        auto counting =
+            QObject::connect(vb::defaultInstance<frmChart>().TChart1, &QCustomPlot::afterReplot, [&replots] { ++replots; });
         const int first = report.ChartImageNumber + 1;
         report.cmdShow_Click();
+        QObject::disconnect(counting);
         EXPECT_EQ(0, replots);
         EXPECT_TRUE(page().contains(expected.table));
         EXPECT_TRUE(expected.table.contains(QStringLiteral("<TBODY>")) != c.onlyBloodPressure);
