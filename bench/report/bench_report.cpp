@@ -5,10 +5,15 @@
 //      against as many bare 700x300 JPEG exports at quality 100 plus the plain queries of the
 //      sections;
 //  (b) without charts: the whole report against the plain queries alone.
+// Then the report against the years stored, on databases of 1, 10 and 20 years of the same
+// readings: last year and all the years, with and without charts. A report of a
+// fixed period should cost about the same whatever is stored; one of all the years follows the
+// months it draws.
 // Run under the offscreen platform when there is no display.
 #include "data/Globals.h"
 #include "data/clsAverage.h"
 #include "data/clsCreateMDB.h"
+#include "data/clsDefaultChartValues.h"
 #include "data/clsModifyMDB.h"
 #include "data/clsModifyMDB1.h"
 #include "platform/runtime/ui/Form.h"
@@ -83,15 +88,99 @@ std::size_t plainQueries(int person, const std::string& from)
     return bytes;
 }
 
-void tickEverything(frmReportDoctor& report, bool charts)
+void tickEverything(frmReportDoctor& report, bool charts, int period = 4 /* "Last 1 Year" */)
 {
-    report.lstSelectPeriod->setCurrentRow(4); // "Last 1 Year"
+    report.lstSelectPeriod->setCurrentRow(period);
     for (QCheckBox* box : {report.chkBP, report.chkPLSE, report.chkWt, report.chkTemp, report.chkTemp1, report.chkSugar,
                            report.chkRegimen, report.chkMood, report.chkCmmnt})
         box->setChecked(true);
     report.chkIncludeChart->setChecked(charts);
     for (QCheckBox* box : report.chkFact)
         box->setChecked(true);
+}
+
+// The big person's ten years cut to the last one, or doubled to twenty by a copy ten years
+// (3,650 days) earlier; the averages rebuilt as the program keeps them.
+void storeYears(int person, int years)
+{
+    sqlite3* db = gDB->handle();
+    if (years == 1) {
+        exec(db, "DELETE FROM MEASURE WHERE PRSN_KY = " + std::to_string(person) +
+                     " AND MSRD_DT < (SELECT strftime('%Y', max(MSRD_DT)) || '-01-01' FROM MEASURE)");
+    } else if (years == 20) {
+        exec(db, "INSERT INTO MEASURE (PRSN_KY, MSRD_DT, MD_KY, RGMN_KY, LBP, HBP, PLSE, WT, TEMP, TEMP1, TEMP2, CMMNT, GL_KY) "
+                 "SELECT PRSN_KY, datetime(MSRD_DT, '-3650 days'), MD_KY, RGMN_KY, LBP, HBP, PLSE, WT, TEMP, TEMP1, TEMP2, "
+                 "CMMNT, GL_KY FROM MEASURE WHERE PRSN_KY = " +
+                     std::to_string(person));
+    }
+    exec(db, "DELETE FROM AVERAGE_DAY");
+    exec(db,
+         "INSERT INTO AVERAGE_DAY SELECT prsn_ky, datevalue(msrd_dt), cint(avg(lbp)), cint(avg(hbp)), cint(avg(plse)), "
+         "csng(avg(wt)), csng(avg(temp)), csng(avg(temp1)), csng(avg(temp2)) FROM MEASURE GROUP BY prsn_ky, datevalue(msrd_dt)");
+    clsAverage().RebuildAllAverages();
+}
+
+// The median time of a report, in ms; the charts it drew go to images.
+double timeReport(frmReportDoctor& report, int runs, int& images)
+{
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        const int before = report.ChartImageNumber;
+        QElapsedTimer t;
+        t.start();
+        report.cmdShow_Click();
+        times.push_back(msSince(t));
+        images = report.ChartImageNumber - before;
+        if (report.LastPage().isEmpty())
+            throw std::runtime_error("no page written");
+    }
+    return median(times);
+}
+
+// The report against the years stored.
+void growth()
+{
+    struct Kind {
+        const char* name;
+        bool charts;
+        int period;
+        int runs;
+    };
+    const Kind kinds[] = {
+        {"report last year without charts", false, 4, 5},
+        {"report last year with charts", true, 4, 3},
+        {"report all years without charts", false, 0, 3},
+        {"report all years with charts", true, 0, 1},
+    };
+    const int sizes[] = {1, 10, 20};
+    double times[std::size(kinds)][std::size(sizes)] = {};
+    for (std::size_t s = 0; s < std::size(sizes); ++s) {
+        ProgramDatabase database;
+        const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM, AGE, HGT, SEX) VALUES ('Bench Person', 52, 68, 'M')");
+        storeYears(person, sizes[s]);
+        gPersonKey = person;
+        gWeightUnit = 1;
+        gWeightUnitText = QStringLiteral("lb");
+        gHeightUnit = 1;
+        clsDefaultChartValues().CreateDefaultPlots(person);
+        auto& report = vb::defaultInstance<frmReportDoctor>();
+        report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
+        report.Load();
+        for (std::size_t k = 0; k < std::size(kinds); ++k) {
+            tickEverything(report, kinds[k].charts, kinds[k].period);
+            int images = 0;
+            times[k][s] = timeReport(report, kinds[k].runs, images);
+            const std::string name = std::string(kinds[k].name) + ", " + std::to_string(sizes[s]) + " years stored";
+            figure(name.c_str(), times[k][s], "ms");
+            if (kinds[k].charts)
+                figure((name + ", images").c_str(), images, "images");
+        }
+        report.Unload();
+        vb::DestroyAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    for (std::size_t k = 0; k < std::size(kinds); ++k)
+        ratio((std::string(kinds[k].name) + " growth 20 years over 1 year").c_str(), times[k][2] / times[k][0]);
 }
 
 } // namespace
@@ -107,6 +196,8 @@ int main(int argc, char** argv)
         const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM, AGE, HGT, SEX) VALUES ('Bench Person', 52, 68, 'M')");
         gPersonKey = person;
         gWeightUnit = 1;
+        // The plots a person gets when added in the program: the images show the readings.
+        clsDefaultChartValues().CreateDefaultPlots(person);
         gWeightUnitText = QStringLiteral("lb");
         gHeightUnit = 1;
         figure("readings of the person",
@@ -166,6 +257,12 @@ int main(int argc, char** argv)
         report.Unload();
         vb::DestroyAllForms();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_report: %s\n", e.what());
+        return 1;
+    }
+    try {
+        growth();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bench_report: %s\n", e.what());
         return 1;

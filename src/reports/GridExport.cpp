@@ -36,21 +36,6 @@ const ExportedForm* exportedForm(const QString& name)
     return nullptr;
 }
 
-// The title of the grid form's table by the level it shows; empty without a name.
-QString gridFormTitle(vb::FormBase& form, const QString& person)
-{
-    const auto* grid = dynamic_cast<const frmGrid*>(&form);
-    if (!grid || person.isEmpty())
-        return QString();
-    switch (grid->ShownPlotType) {
-    case 0: return QStringLiteral("Daily measurement reading for ") + person;
-    case 1: return QStringLiteral("Daily average measurement reading for ") + person;
-    case 2: return QStringLiteral("Weekly average measurement reading for ") + person;
-    case 3: return QStringLiteral("Monthly average measurement reading for ") + person;
-    default: return QString();
-    }
-}
-
 // Appends the grid of every loaded form that is exported (only that form's when onlyForm is
 // given), in the order the forms were loaded.
 void exportGrids(clsWebReportGenerator& report, const QString& onlyForm)
@@ -70,8 +55,8 @@ void exportGrids(clsWebReportGenerator& report, const QString& onlyForm)
                 if (!person.isEmpty())
                     title = QStringLiteral("Measurement Reading for ") + person;
             } else if (name == QLatin1String("frmGrid")) {
-                const auto* grid = dynamic_cast<const frmGrid*>(form);
-                title = gridFormTitle(*form, PersonName(grid ? grid->ShownPersonKey : gPersonKey));
+                if (const auto* grid = dynamic_cast<const frmGrid*>(form))
+                    title = GridTitle(grid->ShownPlotType, PersonName(grid->ShownPersonKey));
             } else if (name == QLatin1String("frmDSetGoal")) {
                 title = QStringLiteral("Diabetes Goal");
             } else if (name == QLatin1String("frmRegimen")) {
@@ -107,6 +92,19 @@ void ReportExportError()
     } catch (...) {
     }
     vb::MsgBox(QStringLiteral("DoHTMLReport: ") + parts.description, vb::vbOKOnly, QString::number(parts.number));
+}
+
+QString GridTitle(int shownPlotType, const QString& person)
+{
+    if (person.isEmpty())
+        return QString();
+    switch (shownPlotType) {
+    case 0: return QStringLiteral("Daily measurement reading for ") + person;
+    case 1: return QStringLiteral("Daily average measurement reading for ") + person;
+    case 2: return QStringLiteral("Weekly average measurement reading for ") + person;
+    case 3: return QStringLiteral("Monthly average measurement reading for ") + person;
+    default: return QString();
+    }
 }
 
 void ExportActiveGridToWebReport(clsWebReportGenerator& report) { exportGrids(report, QString()); }

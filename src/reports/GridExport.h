@@ -18,6 +18,9 @@ void ExportGoalGridToWebReport(clsWebReportGenerator& report);
 // The grid of the loaded form of that name only (the report's driven forms, whatever else the
 // user has open).
 void ExportFormGridToWebReport(clsWebReportGenerator& report, const QString& formName);
+// The title of the Browse grid's table by the level shown (0 readings to 3 month averages) and
+// the person's name; empty without a name.
+QString GridTitle(int shownPlotType, const QString& person);
 // The current person's name, "" when gPersonKey matches no person (or no database is open).
 QString GetCurrentPersonName();
 // A person's name by key, "" when the key matches no person.

@@ -121,6 +121,22 @@ void appendCellText(QString& out, QStringView text)
 
 bool clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, clsWebReportGenerator& report)
 {
+    // A table runs to thousands of cells: it is built in one text and added to the page once.
+    QString table;
+    writeTable(grid, title, table, Sink(), false);
+    report.AddContent(table);
+    return true;
+}
+
+void clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, const Sink& put)
+{
+    QString piece;
+    writeTable(grid, title, piece, put, true);
+    put(piece);
+}
+
+void clsExport::writeTable(const FlexGridSource& grid, const QString& title, QString& out, const Sink& put, bool inPieces)
+{
     const int cols = grid.Cols();
     const int rows = grid.Rows();
     int visibleCols = 0;
@@ -129,8 +145,7 @@ bool clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, cls
             ++visibleCols;
     }
 
-    // A table runs to thousands of cells: it is built in one text and added to the page once,
-    // with what belongs to a column worked out once.
+    // What belongs to a column is worked out once.
     struct Column {
         bool shown = false;
         int twips = 0;
@@ -148,8 +163,9 @@ bool clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, cls
         column.dataType = grid.ColDataType(c);
     }
 
-    QString out;
-    out.reserve(qsizetype(rows) * visibleCols * 48 + 256);
+    // Passed on in pieces of about this many characters.
+    constexpr qsizetype kPiece = 64 * 1024;
+    out.reserve(inPieces ? kPiece + 4096 : qsizetype(rows) * visibleCols * 48 + 256);
     out += QStringLiteral("<TABLE WIDTH=90%>") + kCrLf;
     // The title and the fixed rows stand in the table's head, which a browser repeats on every
     // printed page of a long table.
@@ -252,14 +268,16 @@ bool clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, cls
             out += QStringLiteral("</TD>\r\n");
         }
         out += QStringLiteral("</TR>\r\n");
+        if (inPieces && out.size() >= kPiece) {
+            put(out);
+            out.resize(0);
+        }
     }
 
     out += inBody ? QStringLiteral("</TBODY>") : QStringLiteral("</THEAD>");
     out += kCrLf;
     out += QStringLiteral("</TABLE>") + kCrLf;
     out += QStringLiteral("<p class='pSpacer'></p>") + kCrLf;
-    report.AddContent(out);
-    return true;
 }
 
 QString clsExport::ColorToHTML(vb::OLE_COLOR color)

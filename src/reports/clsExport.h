@@ -4,15 +4,24 @@
 #include "platform/runtime/ui/Colors.h"
 
 #include <QString>
+#include <QStringView>
+
+#include <functional>
 
 class clsWebReportGenerator;
 
 class clsExport {
 public:
+    // Receives a table piece by piece.
+    using Sink = std::function<void(QStringView)>;
+
     // Appends the table of the grid's shown rows and columns (column 0 is never written) under
     // the title, which is escaped here. Returns true once the table is complete; an error of the
     // grid or the page propagates and leaves the table unfinished.
     bool GridToHTML(const FlexGridSource& grid, const QString& title, clsWebReportGenerator& report);
+    // The same table passed to put a few hundred rows at a time, so that a table of any length
+    // goes on (to its file) without being held whole.
+    void GridToHTML(const FlexGridSource& grid, const QString& title, const Sink& put);
 
     // The colour as an HTML value in double quotes, "#RRGGBB"; system colours are resolved
     // through the palette first.
@@ -26,6 +35,11 @@ public:
     // Replaces every occurrence of find in text; the search resumes after the inserted text (one
     // character on when it is empty), so a replacement holding find is never searched again.
     void ReplaceAll(QString& text, const QString& find, const QString& replaceWith);
+
+private:
+    // Builds the table in out; in pieces, passes out to put whenever it has grown long and
+    // leaves the last piece in it.
+    void writeTable(const FlexGridSource& grid, const QString& title, QString& out, const Sink& put, bool inPieces);
 };
 
 // Text for HTML element content: &, < and > escaped, nothing else changed. For titles and other

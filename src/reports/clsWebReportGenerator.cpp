@@ -111,7 +111,14 @@ void clsWebReportGenerator::AddContent(const QString& text)
         WriteHeader();
     // Kept as the parts added: a table arrives as one text of megabytes, and joining the parts
     // would copy it again.
-    body_.append(text);
+    body_.push_back({text, {}});
+}
+
+void clsWebReportGenerator::AddContentWriter(ContentWriter writer)
+{
+    if (!headerWritten_)
+        WriteHeader();
+    body_.push_back({QString(), std::move(writer)});
 }
 
 void clsWebReportGenerator::WriteFooter() { footer_ = QStringLiteral("</body>") + kCrLf + QStringLiteral("</html>"); }
@@ -149,8 +156,12 @@ void clsWebReportGenerator::SaveToFile(const QString& path)
     };
     put(header_);
     put(u"\r\n");
-    for (const QString& part : body_)
-        put(part);
+    for (const Part& part : body_) {
+        if (part.writer)
+            part.writer(put);
+        else
+            put(part.text);
+    }
     put(u"\r\n");
     put(footer_);
     put(u"\r\n");

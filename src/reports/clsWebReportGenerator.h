@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <vector>
 
 // A page or folder that could not be written. Numbers as the program's other run-time errors
 // show them: 75 the path could not be created or written.
@@ -25,6 +29,10 @@ public:
     // Appends text to the body unchanged (the caller escapes what it must); the first call
     // builds the head.
     void AddContent(const QString& text);
+    // Content written only when the page is saved, straight into the file: the writer passes
+    // its text to put piece by piece. A writer that fails leaves no page.
+    using ContentWriter = std::function<void(const std::function<void(QStringView)>& put)>;
+    void AddContentWriter(ContentWriter writer);
     void WriteFooter();
     // Writes head, body and foot as windows-1252, each followed by CR LF. The page is written
     // to a temporary file beside the target and renamed over it, so a failed save leaves the
@@ -36,7 +44,12 @@ private:
     QString tempFolder_;
     QString fileName_;
     QString header_;
-    QStringList body_;
+    // The parts added, each a text or a writer.
+    struct Part {
+        QString text;
+        ContentWriter writer;
+    };
+    std::vector<Part> body_;
     QString footer_;
 };
 

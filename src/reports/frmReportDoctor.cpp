@@ -17,6 +17,7 @@
 #include "platform/services/Services.h"
 #include "platform/services/Shell.h"
 #include "reports/GridExport.h"
+#include "reports/MeasurementTable.h"
 #include "reports/clsScreenConfiguration.h"
 #include "reports/clsWebReportGenerator.h"
 #include "reports/frmGrid.h"
@@ -37,6 +38,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -516,8 +518,10 @@ void frmReportDoctor::AddMeasurementTable(clsWebReportGenerator& report)
 {
     frmGrid& grid = vb::defaultInstance<frmGrid>();
     DrivenForm driven(grid);
-    // The same person, level and period as this window; the lists hold the same entries in the
-    // same order, the person is matched by key all the same.
+    // The same person, level and columns as this window; the lists hold the same entries in the
+    // same order, the person is matched by key all the same. The grid keeps the short period of
+    // its load: it lays out the columns, and the rows of this report's period go from the query
+    // to the page, not through the grid.
     {
         const QSignalBlocker block(grid.cboPerson);
         const int person = grid.cboPerson->findData(gPersonKey);
@@ -527,10 +531,6 @@ void frmReportDoctor::AddMeasurementTable(clsWebReportGenerator& report)
     {
         const QSignalBlocker block(grid.lstPlotType);
         grid.lstPlotType->setCurrentRow(lstPlotType->currentRow());
-    }
-    {
-        const QSignalBlocker block(grid.lstSelectPeriod);
-        grid.lstSelectPeriod->setCurrentRow(lstSelectPeriod->currentRow());
     }
     const std::pair<QCheckBox*, QCheckBox*> boxes[] = {
         {grid.chkBP, chkBP},           {grid.chkPLSE, chkPLSE},
@@ -544,7 +544,10 @@ void frmReportDoctor::AddMeasurementTable(clsWebReportGenerator& report)
         theirs->setChecked(ours->isChecked());
     grid.cmdShow_Click();
     vb::UserInputDrop::letOtherMessagesRun();
-    gridexport::ExportFormGridToWebReport(report, QStringLiteral("frmGrid"));
+    auto table = std::make_shared<MeasurementTable>(grid, selectedPeriod());
+    const QString title = gridexport::GridTitle(grid.ShownPlotType, gridexport::PersonName(grid.ShownPersonKey));
+    // Written when the page is saved, row by row into the file.
+    report.AddContentWriter([table, title](const std::function<void(QStringView)>& put) { table->Write(title, put); });
 }
 
 void frmReportDoctor::AddBPColorTable(clsWebReportGenerator& report)

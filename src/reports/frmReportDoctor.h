@@ -7,7 +7,9 @@
 //
 // The page is made from what the other windows show: the user's data forms are put aside, the
 // chart, grid and goal windows are loaded unseen, driven through their own handlers, exported
-// and unloaded, and the user's forms come back at the end, also after a failure.
+// and unloaded, and the user's forms come back at the end, also after a failure. The hidden
+// chart window is never drawn: each image is drawn once, at its own size, into its file; the
+// grid lays out the measurement table's columns, whose rows go from the query into the page.
 #include "platform/runtime/ui/Form.h"
 #include "reports/DoctorReportSections.h"
 #include "reports/clsScreenConfiguration.h"

@@ -6,9 +6,15 @@
 #include "charts/clsTChartInterface.h"
 #include "charts/frmChart.h"
 #include "data/clsDataService.h"
+#include "data/clsDefaultChartValues.h"
+#include "platform/controls/TChart.h"
+#include "platform/controls/VSFlexGrid.h"
+#include "platform/controls/usrMonthYear.h"
 #include "platform/runtime/App.h"
 #include "platform/runtime/ui/MsgBox.h"
 #include "records/frmDSetGoal.h"
+#include "reports/GridExport.h"
+#include "reports/clsExport.h"
 #include "reports/clsWebReportGenerator.h"
 #include "reports/frmGrid.h"
 #include "reports/frmReportDoctor.h"
@@ -26,7 +32,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -369,6 +377,141 @@ TEST_F(ReportWindowTest, AnotherPersonChosenIsThePersonOfEverySection)
     EXPECT_EQ(1u, boxes().Log().size());
 }
 
+// The measurement table and the chart images as the report made them through the windows: the
+// grid filled for the period and turned into HTML, and each image exported after the hidden
+// chart window had replotted (as its queued replots did when messages ran).
+struct WindowPath {
+    QString table;
+    std::vector<QByteArray> images;
+};
+
+WindowPath throughTheWindows(frmReportDoctor& report, const QStringList& period)
+{
+    WindowPath out;
+    frmGrid& grid = vb::defaultInstance<frmGrid>();
+    grid.Load();
+    grid.cboPerson->setCurrentIndex(grid.cboPerson->findData(gPersonKey));
+    grid.lstPlotType->setCurrentRow(report.lstPlotType->currentRow());
+    grid.lstSelectPeriod->setCurrentRow(report.lstSelectPeriod->currentRow());
+    for (const char* name : {"chkBP", "chkPLSE", "chkWt", "chkTemp", "chkTemp1", "chkSugar", "chkRegimen", "chkMood", "chkCmmnt",
+                             "chkSugarColor", "chkBPColor"})
+        grid.findChild<QCheckBox*>(QLatin1String(name))
+            ->setChecked(report.findChild<QCheckBox*>(QLatin1String(name))->isChecked());
+    grid.cmdShow_Click();
+    clsExport().GridToHTML(*grid.vsFGShow, gridexport::GridTitle(grid.ShownPlotType, gridexport::PersonName(grid.ShownPersonKey)),
+                           [&out](QStringView piece) { out.table += piece; });
+    grid.Unload();
+    if (!report.chkIncludeChart->isChecked())
+        return out;
+
+    frmChart& chart = vb::defaultInstance<frmChart>();
+    chart.Load();
+    chart.lstPlotType->setCurrentRow(report.lstPlotType->currentRow());
+    QTemporaryDir dir;
+    for (const QString& month : period) {
+        {
+            const QSignalBlocker block(chart.usrMonthYear1);
+            chart.usrMonthYear1->SelectPeriod(month.section(u'-', 0, 0).toInt(), month.section(u'-', 1, 1).toInt());
+        }
+        chart.usrMonthYear1_PeriodChanged();
+        for (int i = 0; i < 7; ++i) {
+            if (!report.chkFact[std::size_t(i)]->isChecked())
+                continue;
+            {
+                const QSignalBlocker block(chart.optFact[std::size_t(i)]);
+                chart.optFact[std::size_t(i)]->setChecked(true);
+            }
+            chart.TChart1->Repaint();
+            chart.optFact_Click(i);
+            const QString file = dir.filePath(QStringLiteral("image.jpeg"));
+            EXPECT_TRUE(chart.TChart1->ExportJpeg(file, 700, 300, 100));
+            QFile image(file);
+            EXPECT_TRUE(image.open(QIODevice::ReadOnly));
+            out.images.push_back(image.readAll());
+        }
+    }
+    chart.Unload();
+    return out;
+}
+
+// The report writes its table from the query and draws each image once, offscreen, with the
+// chart window never replotted; page and images are those the windows made.
+TEST_F(ReportWindowTest, TableAndImagesAreThoseTheWindowsMadeWithoutReplottingTheChartWindow)
+{
+    // A year before, so that "Last 1 Year" and "All Period" differ; a person whose readings in
+    // the period have no ticked value.
+    Reading before(at(2006, 11, 5), 150, 95, 72, 160);
+    before.sugar = 180;
+    before.goal = QStringLiteral("Fasting");
+    before.mood = QStringLiteral("Happy");
+    add(person, before);
+    qint32 cy = addPerson(QStringLiteral("Cy"));
+    Reading weightOnly(at(2007, 3, 9), {}, {}, {}, 170.5);
+    weightOnly.comment = QStringLiteral("weight only");
+    add(cy, weightOnly);
+    // The plots a person gets when added in the program, so that the images show the readings.
+    for (const qint32 who : {person, cy})
+        clsDefaultChartValues().CreateDefaultPlots(who);
+
+    struct Case {
+        const char* name;
+        qint32* who;
+        int level;  // Daily to Monthly Average
+        int period; // row of the period list: 0 "All Period", 4 "Last 1 Year"
+        bool charts;
+        std::vector<int> plots;
+        QStringList months;     // the chart months, as year-month
+        bool onlyBloodPressure; // every other column unticked
+    };
+    qint32 ann = person;
+    const Case cases[] = {
+        {"last year, no charts", &ann, 0, 4, false, {}, {}, false},
+        {"all years, every plot", &ann, 0, 0, true, {0, 1, 2, 3, 4, 5, 6}, {"2006-11", "2007-6", "2007-5", "2007-4"}, false},
+        {"no reading of the ticked column", &cy, 0, 0, true, {0}, {"2007-3"}, true},
+        {"day averages", &ann, 1, 0, true, {0, 2}, {"2006-11", "2007-6", "2007-5", "2007-4"}, false},
+        {"week averages", &ann, 2, 4, true, {0, 5}, {"2007-6", "2007-5", "2007-4"}, false},
+        {"month averages", &ann, 3, 0, true, {2, 6}, {"2006-11", "2007-6", "2007-5", "2007-4"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        frmReportDoctor& report = openReport();
+        report.cboPerson->setCurrentIndex(report.cboPerson->findData(*c.who));
+        report.cboPerson_Click();
+        report.lstPlotType->setCurrentRow(c.level);
+        report.lstSelectPeriod->setCurrentRow(c.period);
+        report.chkIncludeChart->setChecked(c.charts);
+        for (int i = 0; i < 7; ++i)
+            report.chkFact[std::size_t(i)]->setChecked(std::find(c.plots.begin(), c.plots.end(), i) != c.plots.end());
+        if (c.onlyBloodPressure) {
+            for (QCheckBox* box : {report.chkPLSE, report.chkWt, report.chkTemp, report.chkTemp1, report.chkSugar,
+                                   report.chkRegimen, report.chkMood, report.chkCmmnt})
+                box->setChecked(false);
+        }
+        const WindowPath expected = throughTheWindows(report, c.months);
+        if (*c.who == cy)
+            boxes().Answer(vb::vbOK); // no height: the calculator refuses
+
+        int replots = 0;
+        auto counting =
+            QObject::connect(vb::defaultInstance<frmChart>().TChart1, &QCustomPlot::afterReplot, [&replots] { ++replots; });
+        const int first = report.ChartImageNumber + 1;
+        report.cmdShow_Click();
+        QObject::disconnect(counting);
+        EXPECT_EQ(0, replots);
+        EXPECT_TRUE(page().contains(expected.table));
+        EXPECT_TRUE(expected.table.contains(QStringLiteral("<TBODY>")) != c.onlyBloodPressure);
+        ASSERT_EQ(int(expected.images.size()), report.ChartImageNumber - first + 1);
+        for (std::size_t i = 0; i < expected.images.size(); ++i) {
+            QFile image(App::Path() + QStringLiteral("/temp/%1.jpeg").arg(first + int(i)));
+            ASSERT_TRUE(image.open(QIODevice::ReadOnly)) << i;
+            EXPECT_TRUE(image.readAll() == expected.images[i]) << "image " << i;
+        }
+        report.Unload();
+        vb::DestroyAllForms();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
 // The page of a tiny fixture, charts off, byte for byte but for the grid's pixel widths, which
 // follow the fonts of the machine.
 TEST_F(ReportWindowTest, PageMatchesTheGoldenFile)
@@ -438,7 +581,7 @@ TEST_F(ReportWindowTest, PrintedPageRepeatsHeadingsWrapsLongWordsClosesFontsAndS
 
 TEST_F(ReportWindowTest, TheUsersFormComesBackAfterSuccessAndAfterAFailure)
 {
-    enum class Fault { None, TempIsAFile, PageIsAFolder, BrowserFails };
+    enum class Fault { None, TempIsAFile, PageIsAFolder, TableUnreadable, BrowserFails };
     struct Case {
         Fault fault;
         const char* message; // start of the message shown, "" for none
@@ -450,6 +593,8 @@ TEST_F(ReportWindowTest, TheUsersFormComesBackAfterSuccessAndAfterAFailure)
          false},
         {Fault::PageIsAFolder, "The report for the doctor could not be made:\r\nPath/File access error: cannot write the page",
          false},
+        // The table is read as the page is saved: a failure then leaves no page.
+        {Fault::TableUnreadable, "The report for the doctor could not be made:\r\n", false},
         {Fault::BrowserFails, "The page could not be opened:", true},
     };
     for (const Case& c : cases) {
@@ -478,7 +623,18 @@ TEST_F(ReportWindowTest, TheUsersFormComesBackAfterSuccessAndAfterAFailure)
 
         frmReportDoctor& report = openReport();
         const std::size_t shellCalls = services().shell().Calls().size();
+        // A report of day averages, whose table (read as the page is saved) then finds no table of
+        // them; the user's views need none.
+        if (c.fault == Fault::TableUnreadable)
+            report.lstPlotType->setCurrentRow(1);
+        auto unreadable = QObject::connect(report.StatusBar1, &QStatusBar::messageChanged, [&c](const QString& text) {
+            if (c.fault == Fault::TableUnreadable && text == QLatin1String("Report Consolidation ..."))
+                gDB->Execute(QStringLiteral("alter table AVERAGE_DAY rename to AVERAGE_GONE"));
+        });
         report.cmdShow_Click();
+        QObject::disconnect(unreadable);
+        if (c.fault == Fault::TableUnreadable)
+            gDB->Execute(QStringLiteral("alter table AVERAGE_GONE rename to AVERAGE_DAY"));
 
         const char* name = *c.message ? c.message : "(none)";
         if (*c.message) {

@@ -629,6 +629,7 @@ TChart::TChart(QWidget* parent) : QCustomPlot(parent)
     solids_ = new SolidsLayer(this);
     marks_ = new MarksLayer(this);
     connect(this, &QCustomPlot::beforeReplot, this, &TChart::sync);
+    connect(this, &QCustomPlot::afterReplot, this, [this] { stale_ = false; });
     applyColors();
 }
 
@@ -722,8 +723,28 @@ void TChart::setChart3DPercent(int percent)
 
 void TChart::modelChanged()
 {
-    if (!syncing_)
+    if (syncing_)
+        return;
+    if (isVisible())
         replot(QCustomPlot::rpQueuedReplot);
+    else
+        stale_ = true;
+}
+
+void TChart::showEvent(QShowEvent* event)
+{
+    QCustomPlot::showEvent(event);
+    // Shown without a new size (whose handling replots): drawn now, before its first paint.
+    if (stale_)
+        replot(QCustomPlot::rpQueuedRefresh);
+}
+
+void TChart::paintEvent(QPaintEvent* event)
+{
+    // Painted while hidden (a grab): the buffers are brought up to date first.
+    if (stale_)
+        replot(QCustomPlot::rpQueuedRefresh);
+    QCustomPlot::paintEvent(event);
 }
 
 void TChart::Repaint() { replot(QCustomPlot::rpImmediateRefresh); }
@@ -740,7 +761,7 @@ public:
     {
         chart_.paper_.reset();
         chart_.applyColors();
-        chart_.replot(QCustomPlot::rpQueuedReplot);
+        chart_.modelChanged();
     }
     OnPaper(const OnPaper&) = delete;
     OnPaper& operator=(const OnPaper&) = delete;
@@ -1087,6 +1108,12 @@ void TChart::placeMarks()
 
 bool TChart::event(QEvent* event)
 {
+    // The replot the plot queues for itself (when it is made) waits, for a chart not on screen,
+    // until the chart is shown or painted.
+    if (event->type() == QEvent::MetaCall && mReplotQueued && !isVisible()) {
+        stale_ = true;
+        return true;
+    }
     if (event->type() != QEvent::ToolTip)
         return QCustomPlot::event(event);
     // The labels as drawn on screen (an export may have laid the chart out at another size).

@@ -212,11 +212,15 @@ public:
     QString AxisTitleText(int axisId) const;
 
 protected:
-    // Shows the whole text of a top-axis label that was shortened.
+    // Shows the whole text of a top-axis label that was shortened; holds back the plot's own queued
+    // replot while the chart is not on screen.
     bool event(QEvent* event) override;
     // Lays the chart out at the size it is drawn at (screen, print or image), then chooses the
     // depth and the date labels that fit that geometry.
     void updateLayout() override;
+    // A chart changed while hidden is drawn when it is shown or painted (grabbed) unseen.
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     friend class TChartSeries;
@@ -266,6 +270,9 @@ private:
     bool syncing_ = false;
     std::optional<QPalette> paper_; // while a picture is drawn for a file or the printer
     class OnPaper;
+    // Changed since its last replot while not on screen: a hidden chart (the report's) is not
+    // replotted for each change, only drawn when it is shown, painted or exported.
+    bool stale_ = false;
     // The depth drawn at the last layout in pixels (0: flat) and each series' slice of it.
     int depthPixels_ = 0;
     std::vector<Slice> slices_;
