@@ -1,12 +1,14 @@
 #pragma once
 // Test fixtures of the data layer: a temporary program folder (App::Path points at it) with
-// the shipped sample files, and a database opened through the program's own creation path.
+// the shipped sample files, and a database opened through the program's own creation path (or
+// a copy of the one it built earlier in the same test program).
 #include "data/Globals.h"
 #include "data/clsCreateMDB.h"
 #include "data/clsModifyMDB.h"
 #include "data/clsModifyMDB1.h"
 #include "platform/dao/dao.h"
 #include "platform/runtime/App.h"
+#include "support/DatabaseTemplate.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -203,6 +205,20 @@ protected:
         clsModifyMDB1().runUpgrade();
     }
 
+    // As openUpgraded and openFirstLayer in a folder without a database, but the new file is a
+    // copy of the one built once in this test program where that makes no difference (see
+    // DatabaseTemplates::place); the tests of the build itself build their own.
+    void openNewUpgraded() { openNew(QStringLiteral("upgraded"), &openUpgraded); }
+    void openNewFirstLayer() { openNew(QStringLiteral("first layer"), &openFirstLayer); }
+
+    // Puts the file that openUpgraded would build in place without opening it; false when it
+    // is left for the program to build.
+    bool placeNewUpgraded()
+    {
+        return testing_support::DatabaseTemplates::place(QStringLiteral("upgraded"),
+                                                         [this] { return builtQuietly(&openUpgraded); });
+    }
+
     static void closeDatabase()
     {
         if (gDB || gWS)
@@ -219,10 +235,43 @@ protected:
 
     QTemporaryDir folder;
     MessageLog messages;
+
+private:
+    // A build for the template: true when it showed no message. Its messages are taken back
+    // out of the log, so that a test whose build shows them sees them once, from its own build.
+    bool builtQuietly(void (*open)())
+    {
+        const std::size_t shown = messages.entries.size();
+        try {
+            open();
+        } catch (...) {
+            messages.entries.resize(shown);
+            throw;
+        }
+        const bool quiet = messages.entries.size() == shown;
+        messages.entries.resize(shown);
+        return quiet;
+    }
+
+    void openNew(const QString& kind, void (*open)())
+    {
+        testing_support::DatabaseTemplates::place(kind, [this, open] { return builtQuietly(open); });
+        open();
+    }
 };
 
 // A new database as the program makes it at its first start, left open in gWS/gDB.
 class DataFixture : public ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        ProgramFolderTest::SetUp();
+        ASSERT_NO_THROW(openNewUpgraded());
+    }
+};
+
+// The same, built by this very test through the creation path: for the tests of what it builds.
+class BuiltHereFixture : public ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -237,7 +286,7 @@ protected:
     void SetUp() override
     {
         ProgramFolderTest::SetUp();
-        ASSERT_NO_THROW(openFirstLayer());
+        ASSERT_NO_THROW(openNewFirstLayer());
     }
 };
 

@@ -52,7 +52,7 @@ protected:
     {
         ProgramFolderTest::SetUp();
         QDir(programFolder() + QStringLiteral("/Sample")).removeRecursively();
-        ASSERT_NO_THROW(openUpgraded());
+        ASSERT_NO_THROW(openNewUpgraded());
         ASSERT_TRUE(gDB);
         ASSERT_EQ(0, count(QStringLiteral("select count(*) from person")));
     }

@@ -573,7 +573,7 @@ QStringList rowTexts(const QString& sql)
 
 } // namespace
 
-using NewFileTest = DataFixture;
+using NewFileTest = BuiltHereFixture;
 
 TEST_F(NewFileTest, HoldsTheFifteenTablesWithTheirColumnsInOrder)
 {

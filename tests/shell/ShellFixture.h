@@ -56,6 +56,19 @@ protected:
         startProgram();
     }
 
+    // The same starts over the database a first start builds, copied into place beforehand (see
+    // placeNewUpgraded): for the tests that do not look at the build.
+    void startProgramOnNewDatabase()
+    {
+        placeNewUpgraded();
+        startProgram();
+    }
+    void startProgramWithoutSamplesOnNewDatabase()
+    {
+        QDir(programFolder() + QStringLiteral("/Sample")).removeRecursively();
+        startProgramOnNewDatabase();
+    }
+
     // Ends the program as the Exit command does; the next start begins from the globals' start
     // values, as a new process would.
     void exitProgram()

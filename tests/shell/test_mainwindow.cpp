@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        startProgram();
+        startProgramOnNewDatabase();
         ASSERT_NE(nullptr, mainWindow());
         mdi = mainWindow();
     }
@@ -101,7 +101,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        startProgramWithoutSamples();
+        startProgramWithoutSamplesOnNewDatabase();
         ASSERT_NE(nullptr, mainWindow());
         mdi = mainWindow();
     }
