@@ -242,13 +242,13 @@ private:
     bool builtQuietly(void (*open)())
     {
         const std::size_t shown = messages.entries.size();
+        bool quiet = false;
         try {
             open();
+            quiet = messages.entries.size() == shown;
         } catch (...) {
-            messages.entries.resize(shown);
-            throw;
+            // Not quiet: the test's own build meets the failure again.
         }
-        const bool quiet = messages.entries.size() == shown;
         messages.entries.resize(shown);
         return quiet;
     }

@@ -67,7 +67,7 @@ public:
     // or a build that failed or showed a message; the caller then builds in place.
     static bool place(const QString& kind, const Build& build)
     {
-        if (gWS || gDB || !QDir(databaseFolder()).isEmpty())
+        if (gWS || gDB || !QDir(databaseFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             return false;
         const QString program = App::Path();
         const ProgramState state = ProgramState::current();
