@@ -33,21 +33,25 @@ TEST_F(DatabaseTemplateTest, ACopyHoldsTheBuildsFileAndVariables)
         const char* kind;
         void (*open)();
         bool samples;
+        int weightUnit = 0; // set before the build, as a test may have
     };
     const Case cases[] = {
         {"upgraded", &ProgramFolderTest::openUpgraded, true},
         {"upgraded", &ProgramFolderTest::openUpgraded, false},
         {"first layer", &ProgramFolderTest::openFirstLayer, true},
+        {"upgraded", &ProgramFolderTest::openUpgraded, true, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + (c.samples ? " with samples" : " without samples"));
         if (!c.samples)
             QDir(programFolder() + QStringLiteral("/Sample")).removeRecursively();
+        gWeightUnit = c.weightUnit;
         const auto [bytes, state] = buildHere(c.open);
         ASSERT_FALSE(bytes.isEmpty());
 
         // Once to make the copy, once from it.
         for (int round = 0; round < 2; ++round) {
+            gWeightUnit = c.weightUnit;
             ASSERT_TRUE(DatabaseTemplates::place(QLatin1String(c.kind), [&c] {
                 c.open();
                 return true;
@@ -83,7 +87,6 @@ TEST_F(DatabaseTemplateTest, WhereABuildHereCouldDifferNothingIsCopied)
     const Case cases[] = {
         {"a file in the database folder", "upgraded",
          [] { ASSERT_TRUE(testing_files::writeBytes(clsCreateMDB::previousDatabasePath(), "earlier")); }, build},
-        {"another weight unit", "upgraded", [] { gWeightUnit = 2; }, build},
         {"a build that showed a message", "shown", [] {},
          [] {
              openUpgraded();

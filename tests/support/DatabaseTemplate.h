@@ -2,16 +2,20 @@
 // A new database built once per test program through the program's own creation path, then
 // copied for each test that needs one: building it with its year of sample readings is the
 // slowest part of a test's start. The copy is the same file, in the test's own program folder,
-// and the program-wide variables are left as the build leaves them.
+// and the program-wide variables are left as the build leaves them. ctest runs each test in a
+// process of its own, so the built file is kept beside the test program for its later runs,
+// under the program's own size and time: a new link builds anew.
 #include "data/Globals.h"
 #include "data/clsCreateMDB.h"
 #include "platform/runtime/App.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -51,6 +55,28 @@ struct ProgramState {
         gDefaultTempYMax = tempYMax;
     }
     bool operator==(const ProgramState&) const = default;
+
+    QString text() const
+    {
+        return QStringList{QString::number(personKey),
+                           QString::number(heightUnit),
+                           QString::number(weightUnit),
+                           weightUnitText,
+                           shortDateFormat,
+                           QString::number(weightYMin),
+                           QString::number(weightYMax),
+                           QString::number(tempYMin),
+                           QString::number(tempYMax)}
+            .join(QLatin1Char('\n'));
+    }
+    static bool fromText(const QString& text, ProgramState& state)
+    {
+        const QStringList f = text.split(QLatin1Char('\n'));
+        if (f.size() != 9)
+            return false;
+        state = {f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3], f[4], f[5].toInt(), f[6].toInt(), f[7].toInt(), f[8].toInt()};
+        return true;
+    }
 };
 
 class DatabaseTemplates {
@@ -61,23 +87,30 @@ public:
 
     // Puts a copy of what `build` makes in the program folder App::Path() at the place the
     // program keeps its database, and sets the program-wide variables as the build sets them.
-    // The first call of a kind builds, in a copy of the program folder of its own. False, with
-    // nothing changed, where a build here could come out otherwise: a database open, a file in
-    // the database folder, other program files or other variables than the copy was built with,
-    // or a build that failed or showed a message; the caller then builds in place.
+    // The first call of a kind, program files and variables builds, in a copy of the program
+    // folder of its own, unless an earlier run of this test program stored that template. False,
+    // with nothing changed, where a build here could come out otherwise: a database open, a file
+    // in the database folder, or a build that failed or showed a message; the caller then builds
+    // in place.
     static bool place(const QString& kind, const Build& build)
     {
         if (gWS || gDB || !QDir(databaseFolder()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
             return false;
         const QString program = App::Path();
         const ProgramState state = ProgramState::current();
-        Template& made = templates()[kind + QLatin1Char('\n') + fingerprint(program)];
+        const QString key = kind + QLatin1Char('\n') + fingerprint(program) + QLatin1Char('\n') + state.text();
+        Template& made = templates()[key];
         if (!made.tried) {
             made.tried = true;
             made.built = state;
-            makeTemplate(made, program, build);
+            const QString stored = storedPath(key);
+            if (!loadStored(made, stored)) {
+                makeTemplate(made, program, build);
+                if (!made.file.isEmpty())
+                    store(made, stored);
+            }
         }
-        if (made.folder == nullptr || !(state == made.built))
+        if (made.file.isEmpty() || !(state == made.built))
             return false;
         QDir().mkpath(databaseFolder());
         if (!QFile::copy(made.file, clsCreateMDB::databasePath()))
@@ -89,16 +122,64 @@ public:
 private:
     struct Template {
         bool tried = false;
-        std::unique_ptr<QTemporaryDir> folder; // set once the build succeeded; removed at exit
-        QString file;
-        ProgramState built; // the variables the build began with
-        ProgramState after; // and those it left
+        std::unique_ptr<QTemporaryDir> folder; // where it was built in this process; removed at exit
+        QString file;                          // empty until a build succeeded or a stored one was found
+        ProgramState built;                    // the variables the build began with
+        ProgramState after;                    // and those it left
     };
 
     static std::map<QString, Template>& templates()
     {
         static std::map<QString, Template> made;
         return made;
+    }
+
+    // The test program's own folder of templates: one sub-folder for the program as linked now.
+    static QString storeFolder()
+    {
+        const QFileInfo self(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        return self.absolutePath() + QStringLiteral("/db-templates/") + self.fileName();
+    }
+    static QString linkStamp()
+    {
+        const QFileInfo self(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath());
+        return QStringLiteral("%1-%2").arg(self.size()).arg(self.lastModified().toMSecsSinceEpoch());
+    }
+    static QString storedPath(const QString& key)
+    {
+        const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+        return storeFolder() + QLatin1Char('/') + linkStamp() + QLatin1Char('/') + QString::fromLatin1(hash);
+    }
+
+    // A template an earlier run of this program stored: its file and the variables it left.
+    static bool loadStored(Template& made, const QString& stored)
+    {
+        QFile stateFile(stored + QStringLiteral(".state"));
+        if (!QFileInfo(stored + QStringLiteral(".db")).isFile() || !stateFile.open(QIODevice::ReadOnly) ||
+            !ProgramState::fromText(QString::fromUtf8(stateFile.readAll()), made.after))
+            return false;
+        made.file = stored + QStringLiteral(".db");
+        return true;
+    }
+
+    // Keeps the template for the later runs; the folders of earlier links go. Each file is put in
+    // place whole by a rename, the state before the database, so a run that finds the database
+    // finds its state too; two runs that store at once store the same bytes.
+    static void store(const Template& made, const QString& stored)
+    {
+        const QDir here = QFileInfo(stored).absoluteDir();
+        QDir(storeFolder()).mkpath(here.dirName());
+        for (const QString& earlier : QDir(storeFolder()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            if (earlier != here.dirName())
+                QDir(storeFolder() + QLatin1Char('/') + earlier).removeRecursively();
+        QSaveFile state(stored + QStringLiteral(".state"));
+        QFile built(made.file);
+        if (!state.open(QIODevice::WriteOnly) || state.write(made.after.text().toUtf8()) < 0 || !state.commit())
+            return;
+        QSaveFile db(stored + QStringLiteral(".db"));
+        if (built.open(QIODevice::ReadOnly) && db.open(QIODevice::WriteOnly))
+            if (db.write(built.readAll()) >= 0)
+                db.commit();
     }
 
     static QString databaseFolder() { return QFileInfo(clsCreateMDB::databasePath()).absolutePath(); }
@@ -152,7 +233,7 @@ private:
             clean = false;
         }
         made.after = ProgramState::current();
-        made.file = clsCreateMDB::databasePath();
+        const QString file = clsCreateMDB::databasePath();
         try {
             clsCreateMDB().CloseDatabase();
         } catch (...) {
@@ -162,8 +243,10 @@ private:
         gDB.reset();
         made.built.apply();
         App::setPath(program);
-        if (clean && QFileInfo(made.file).isFile())
+        if (clean && QFileInfo(file).isFile()) {
             made.folder = std::move(folder);
+            made.file = file;
+        }
     }
 };
 
