@@ -183,6 +183,7 @@ void DataControl::recordsetChanged(Change change, int row)
         emit rowsReset();
         emit Reposition();
         break;
-    case Change::Closed: emit rowsReset(); break;
+    case Change::Closed:
+    case Change::Recounted: emit rowsReset(); break;
     }
 }
