@@ -132,6 +132,7 @@ void measure(int years, Results& results)
     const int lastYear = 2026;
     doubles.clock().Set(QDate(lastYear, 12, 31), QTime(20, 0));
     const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM) VALUES ('Bench Person')", lastYear + 1 - years, years);
+    exec(gDB->handle(), "UPDATE REGIMEN SET RGMN_NM = 'Walk A' WHERE RGMN_NM = 'Walk'"); // the next person adds its own
     addBigPerson("INSERT INTO PERSON (PRSN_NM) VALUES ('Other Person')", lastYear, 1);
     const int other = int(countOf(gDB->handle(), "SELECT max(PRSN_KY) FROM PERSON"));
     gPersonKey = person;
@@ -147,7 +148,10 @@ void measure(int years, Results& results)
 
     // The form's open and its first actions, each on a fresh form.
     record("open the Measurement form", medianOf(kRuns, [&] {
-               double ms = timed([] { openMeasure(); }, vb::defaultInstance<frmMeasure>());
+               QElapsedTimer t;
+               t.start();
+               const QImage shot = openMeasure().grab().toImage();
+               const double ms = msSince(t);
                closeMeasure();
                return ms;
            }),
@@ -179,14 +183,12 @@ void measure(int years, Results& results)
                return msSince(t) + floorMs(newest, person);
            }));
     record("the Measurement form opened over itself", medianOf(kRuns, [&] {
-               frmMeasure& form = openMeasure();
-               const double ms = timed(
-                   [&] {
-                       closeMeasure();
-                       openMeasure();
-                   },
-                   vb::defaultInstance<frmMeasure>());
-               (void)form;
+               openMeasure();
+               QElapsedTimer t;
+               t.start();
+               closeMeasure();
+               const QImage shot = openMeasure().grab().toImage();
+               const double ms = msSince(t);
                closeMeasure();
                return ms;
            }),
@@ -228,20 +230,25 @@ void measure(int years, Results& results)
     form.cboPerson->setCurrentIndex(mine);
 
     // Browse Measurements over the form.
-    auto& grid = vb::defaultInstance<frmGrid>();
-    auto openGrid = [&] {
+    // An unloaded window is deleted: each open takes the default instance anew.
+    auto openGrid = []() -> frmGrid& {
+        auto& grid = vb::defaultInstance<frmGrid>();
         grid.Load();
         grid.resize(1280, 800);
         grid.show();
+        return grid;
     };
-    auto closeGrid = [&] {
-        grid.Unload();
+    auto closeGrid = [] {
+        vb::defaultInstance<frmGrid>().Unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
     openGrid();
     closeGrid();
     record("open Browse Measurements from the Measurement form", medianOf(kRuns, [&] {
-               const double ms = timed(openGrid, grid);
+               QElapsedTimer t;
+               t.start();
+               const QImage shot = openGrid().grab().toImage();
+               const double ms = msSince(t);
                closeGrid();
                return ms;
            }),
@@ -250,7 +257,7 @@ void measure(int years, Results& results)
                                   std::to_string(lastYear) + "-12-01' ORDER BY M.MSRD_DT",
                               person);
            }));
-    openGrid();
+    frmGrid& grid = openGrid();
     auto show = [&](int level, const QString& period) {
         grid.lstPlotType->setCurrentRow(level);
         const auto items = grid.lstSelectPeriod->findItems(period, Qt::MatchStartsWith);

@@ -6,6 +6,7 @@
 #include "platform/dao/SchemaData.h"
 #include "platform/runtime/Conversions.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -618,6 +619,7 @@ void Recordset::beforeWrite()
 {
     if (paused_) {
         recount_ = true;
+        queueRecount();
         return;
     }
     if (keys_.empty() || !pending_) {
@@ -651,6 +653,30 @@ void Recordset::beforeWrite()
     pending_.reset();
     paused_ = true;
     recount_ = true;
+    queueRecount();
+}
+
+void Recordset::queueRecount()
+{
+    if (recountQueued_ || observers_.empty() || !QCoreApplication::instance())
+        return;
+    recountQueued_ = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.expired())
+                return;
+            recountQueued_ = false;
+            if (!open_ || !conn_->isOpen())
+                return;
+            count(); // does not raise: a count that fails keeps the one there was
+            if (recounted_) {
+                recounted_ = false;
+                for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
+                    o->recordsetChanged(RecordsetObserver::Change::Recounted, -1);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 QByteArray Recordset::rowKey(void* raw) const
@@ -717,11 +743,20 @@ void Recordset::recount()
     const qsizetype before = expected_;
     qsizetype left = 0;
     try {
-        // A row read before that a write moved past the stop is not counted twice.
-        Statement counting(conn_->handle(), continuation(false));
+        // Rows alone first (SQLite leaves out the outer joins that cannot add rows). A count that
+        // changed is taken again by the rows' rowids: a row read before that a write moved past
+        // the stop is not counted twice.
+        Statement counting(conn_->handle(), continuation(true));
         bindKeys(counting.get());
         while (counting.step())
-            left += !readKeys_.contains(rowKey(counting.get()));
+            ++left;
+        if (rowCount_ + left != before && knowsRows_) {
+            Statement exact(conn_->handle(), continuation(false));
+            bindKeys(exact.get());
+            left = 0;
+            while (exact.step())
+                left += !readKeys_.contains(rowKey(exact.get()));
+        }
     } catch (const Error&) {
         return; // the rows are read as they come; the count stays
     }

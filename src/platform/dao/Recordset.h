@@ -39,7 +39,7 @@ public:
     // RowInserted: a row read again by refreshRow now stands at `row` (the rows from there on moved
     // down by one).
     // Recounted: a write changed how many rows a set still to be read gives; views take the new
-    // count (raised before the next other change).
+    // count (raised from the event loop after the write, or before the next other change).
     enum class Change { Reposition, RowAppended, RowChanged, RowRemoved, Requeried, Closed, RowInserted, Recounted };
     virtual ~RecordsetObserver() = default;
     virtual void recordsetChanged(Change change, int row) = 0;
@@ -169,6 +169,7 @@ private:
     // Before the connection writes: stops the statement to read on by key later, or reads the rest.
     void beforeWrite();
     void recount();
+    void queueRecount();                 // after the write, from the event loop: views learn of a changed count
     QByteArray rowKey(void* stmt) const; // the rowids of the row the statement stands on
     void bindKeys(void* stmt) const;     // the statement's values, then the last keys
     // The statement that reads on from the last key read (counting: its rows' count instead).
@@ -233,8 +234,10 @@ private:
     bool paused_ = false;                        // stopped by a write; reads on by key
     bool recount_ = false;                       // a write came since the rows left were counted
     bool recounted_ = false;                     // the count changed: views are told at the next change
-    qsizetype pos_ = -1;                         // -1 BOF, count() EOF
-    bool onDeleted_ = false;                     // the current row was deleted; pos_ is the row after it
+    bool recountQueued_ = false;                 // a count after the write waits for the event loop
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    qsizetype pos_ = -1;     // -1 BOF, count() EOF
+    bool onDeleted_ = false; // the current row was deleted; pos_ is the row after it
     bool noMatch_ = false;
 
     int editMode_ = dbEditNone;
