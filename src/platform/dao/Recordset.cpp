@@ -1214,6 +1214,7 @@ bool Recordset::refreshRow(int row, bool replace, const QString& criteria, const
         if (updatable_)
             rowids_.erase(rowids_.begin() + row);
         --rowCount_;
+        expected_ -= reading(); // the rows still to read stay as counted
         if (pos_ > row)
             --pos_;
         else if (pos_ == row)
@@ -1234,6 +1235,7 @@ bool Recordset::refreshRow(int row, bool replace, const QString& criteria, const
     if (knowsRows_)
         readKeys_.insert(rowKey(st.get()));
     ++rowCount_;
+    expected_ += reading();
     if (pos_ >= row)
         ++pos_;
     notify(RecordsetObserver::Change::RowInserted, row);
