@@ -564,7 +564,7 @@ void Recordset::readMore(qsizetype rows)
         if (paused_ && rowCount_ < rows) {
             if (recount_)
                 recount();
-            auto on = std::make_unique<Statement>(conn_->handle(), continuation(false));
+            auto on = std::make_unique<Statement>(conn_->handle(), continuation(Reading::Rows));
             bindKeys(on->get());
             pending_ = std::move(on);
             paused_ = false;
@@ -639,11 +639,11 @@ void Recordset::beforeWrite()
     // knows them already).
     if (!knowsRows_) {
         try {
-            Statement again(conn_->handle(), "SELECT " + selectList_ + " FROM " + fromPart_ +
+            Statement again(conn_->handle(), "SELECT " + selectFor(Reading::Keys) + " FROM " + fromPart_ +
                                                  (wherePart_.isEmpty() ? QByteArray() : " WHERE " + wherePart_) + orderBy_);
             detail::bindValues(again.get(), params_, 0, int(params_.size()));
             for (qsizetype n = 0; n < rowCount_ && again.step(); ++n)
-                readKeys_.insert(rowKey(again.get()));
+                readKeys_.insert(rowKey(again.get(), Reading::Keys));
             knowsRows_ = true;
         } catch (const Error&) {
             readRest();
@@ -679,14 +679,26 @@ void Recordset::queueRecount()
         Qt::QueuedConnection);
 }
 
-QByteArray Recordset::rowKey(void* raw) const
+QByteArray Recordset::selectFor(Reading what) const
+{
+    // The keys alone when the select list binds no value (the values bound stay the same).
+    if (what != Reading::Keys || leadingParams_ > 0)
+        return selectList_;
+    QByteArray list;
+    for (const auto& key : keys_)
+        list += (list.isEmpty() ? "" : ", ") + key.first;
+    return list;
+}
+
+QByteArray Recordset::rowKey(void* raw, Reading what) const
 {
     auto* st = static_cast<sqlite3_stmt*>(raw);
     const int tables = int(keys_.size()) - keyTerms_;
+    const int first = what == Reading::Keys && leadingParams_ == 0 ? 0 : int(columnCount_);
     QByteArray key(qsizetype(tables) * 9, Qt::Uninitialized);
     char* p = key.data();
     for (int i = 0; i < tables; ++i) {
-        const int col = int(columnCount_) + keyTerms_ + i;
+        const int col = first + keyTerms_ + i;
         const qint64 v = sqlite3_column_int64(st, col);
         *p++ = char(sqlite3_column_type(st, col) == SQLITE_NULL);
         std::memcpy(p, &v, sizeof v);
@@ -695,7 +707,7 @@ QByteArray Recordset::rowKey(void* raw) const
     return key;
 }
 
-QByteArray Recordset::continuation(bool counting) const
+QByteArray Recordset::continuation(Reading what) const
 {
     // After the last row read: equal on the keys before one, and past it on that one. NULL comes
     // first in an ascending order and last in a descending one, as SQLite sorts.
@@ -713,10 +725,10 @@ QByteArray Recordset::continuation(bool counting) const
     }
     if (after.isEmpty())
         after = "0";
-    QByteArray sql = counting && leadingParams_ == 0 ? "SELECT 1" : "SELECT " + selectList_;
+    QByteArray sql = "SELECT " + (what == Reading::Count && leadingParams_ == 0 ? QByteArray("1") : selectFor(what));
     sql += " FROM " + fromPart_ + " WHERE " + (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" + after +
            ")";
-    if (!counting)
+    if (what != Reading::Count)
         sql += orderBy_;
     return sql;
 }
@@ -746,16 +758,16 @@ void Recordset::recount()
         // Rows alone first (SQLite leaves out the outer joins that cannot add rows). A count that
         // changed is taken again by the rows' rowids: a row read before that a write moved past
         // the stop is not counted twice.
-        Statement counting(conn_->handle(), continuation(true));
+        Statement counting(conn_->handle(), continuation(Reading::Count));
         bindKeys(counting.get());
         while (counting.step())
             ++left;
         if (rowCount_ + left != before && knowsRows_) {
-            Statement exact(conn_->handle(), continuation(false));
+            Statement exact(conn_->handle(), continuation(Reading::Keys));
             bindKeys(exact.get());
             left = 0;
             while (exact.step())
-                left += !readKeys_.contains(rowKey(exact.get()));
+                left += !readKeys_.contains(rowKey(exact.get(), Reading::Keys));
         }
     } catch (const Error&) {
         return; // the rows are read as they come; the count stays

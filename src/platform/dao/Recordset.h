@@ -169,11 +169,15 @@ private:
     // Before the connection writes: stops the statement to read on by key later, or reads the rest.
     void beforeWrite();
     void recount();
-    void queueRecount();                 // after the write, from the event loop: views learn of a changed count
-    QByteArray rowKey(void* stmt) const; // the rowids of the row the statement stands on
-    void bindKeys(void* stmt) const;     // the statement's values, then the last keys
+    void queueRecount(); // after the write, from the event loop: views learn of a changed count
+    // What a statement of a set read by key reads: its rows, their count, their keys alone.
+    enum class Reading { Rows, Count, Keys };
+    QByteArray selectFor(Reading what) const;
+    // The rowids of the row the statement stands on.
+    QByteArray rowKey(void* stmt, Reading what = Reading::Rows) const;
+    void bindKeys(void* stmt) const; // the statement's values, then the last keys
     // The statement that reads on from the last key read (counting: its rows' count instead).
-    QByteArray continuation(bool counting) const;
+    QByteArray continuation(Reading what) const;
     // Reads rows while fewer than `rows` are stored and the statement has more. A failing read
     // ends the reading (the rows read so far stay) and raises.
     void readMore(qsizetype rows);
