@@ -147,51 +147,59 @@ void measure(int years, Results& results)
     closeMeasure();
 
     // The form's open and its first actions, each on a fresh form.
-    record("open the Measurement form", medianOf(kRuns, [&] {
-               QElapsedTimer t;
-               t.start();
-               const QImage shot = openMeasure().grab().toImage();
-               const double ms = msSince(t);
-               closeMeasure();
-               return ms;
-           }),
+    record("open the Measurement form",
+           medianOf(kRuns,
+                    [&] {
+                        QElapsedTimer t;
+                        t.start();
+                        const QImage shot = openMeasure().grab().toImage();
+                        const double ms = msSince(t);
+                        closeMeasure();
+                        return ms;
+                    }),
            medianOf(kRuns, formFloor));
-    record("Last on a freshly opened Measurement form", medianOf(kRuns, [&] {
-               frmMeasure& form = openMeasure();
-               const double ms = timed([&] { form.datInfo->lastButton()->click(); }, form);
-               closeMeasure();
-               return ms;
-           }),
+    record("Last on a freshly opened Measurement form",
+           medianOf(kRuns,
+                    [&] {
+                        frmMeasure& form = openMeasure();
+                        const double ms = timed([&] { form.datInfo->lastButton()->click(); }, form);
+                        closeMeasure();
+                        return ms;
+                    }),
            medianOf(kRuns, [&] { return floorMs(oldest, person, 1); }));
     int minute = 0;
     auto freshTime = [&] {
         ++minute;
         return QDateTime(QDate(lastYear, 12, 31), QTime(1 + minute / 60, minute % 60), Qt::UTC);
     };
-    record("the first save after the Measurement form opens", medianOf(kRuns, [&] {
-               frmMeasure& form = openMeasure();
-               enterReading(form, freshTime());
-               const double ms = timed([&] { form.cmdSave_Click(); }, form);
-               closeMeasure();
-               return ms;
-           }),
+    record("the first save after the Measurement form opens",
+           medianOf(kRuns,
+                    [&] {
+                        frmMeasure& form = openMeasure();
+                        enterReading(form, freshTime());
+                        const double ms = timed([&] { form.cmdSave_Click(); }, form);
+                        closeMeasure();
+                        return ms;
+                    }),
            medianOf(kRuns, [&] {
                QElapsedTimer t;
                t.start();
-               exec(gDB->handle(), "BEGIN; UPDATE PERSON SET PRSN_NM = PRSN_NM WHERE PRSN_KY = " + std::to_string(person) +
-                                       "; COMMIT");
+               exec(gDB->handle(),
+                    "BEGIN; UPDATE PERSON SET PRSN_NM = PRSN_NM WHERE PRSN_KY = " + std::to_string(person) + "; COMMIT");
                return msSince(t) + floorMs(newest, person);
            }));
-    record("the Measurement form opened over itself", medianOf(kRuns, [&] {
-               openMeasure();
-               QElapsedTimer t;
-               t.start();
-               closeMeasure();
-               const QImage shot = openMeasure().grab().toImage();
-               const double ms = msSince(t);
-               closeMeasure();
-               return ms;
-           }),
+    record("the Measurement form opened over itself",
+           medianOf(kRuns,
+                    [&] {
+                        openMeasure();
+                        QElapsedTimer t;
+                        t.start();
+                        closeMeasure();
+                        const QImage shot = openMeasure().grab().toImage();
+                        const double ms = msSince(t);
+                        closeMeasure();
+                        return ms;
+                    }),
            medianOf(kRuns, formFloor));
 
     // Actions on an open form.
@@ -204,28 +212,32 @@ void measure(int years, Results& results)
            medianOf(kRuns, [&] { return floorMs(newest, person, 1); }));
     record("last", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->lastButton()->click(); }, form); }),
            medianOf(kRuns, [&] { return floorMs(oldest, person, 1); }));
-    record("Add New", medianOf(kRuns * 3, [&] {
-               const double ms = timed([&] { form.cmdAddNew_Click(); }, form);
-               form.cmdCancel_Click();
-               return ms;
-           }),
+    record("Add New",
+           medianOf(kRuns * 3,
+                    [&] {
+                        const double ms = timed([&] { form.cmdAddNew_Click(); }, form);
+                        form.cmdCancel_Click();
+                        return ms;
+                    }),
            medianOf(kRuns, [&] { return floorMs("SELECT 1", person, 0); }));
-    record("save", medianOf(kRuns, [&] {
-               enterReading(form, freshTime());
-               return timed([&] { form.cmdSave_Click(); }, form);
-           }),
+    record("save",
+           medianOf(kRuns,
+                    [&] {
+                        enterReading(form, freshTime());
+                        return timed([&] { form.cmdSave_Click(); }, form);
+                    }),
            medianOf(kRuns, [&] {
                QElapsedTimer t;
                t.start();
-               exec(gDB->handle(), "BEGIN; UPDATE PERSON SET PRSN_NM = PRSN_NM WHERE PRSN_KY = " + std::to_string(person) +
-                                       "; COMMIT");
+               exec(gDB->handle(),
+                    "BEGIN; UPDATE PERSON SET PRSN_NM = PRSN_NM WHERE PRSN_KY = " + std::to_string(person) + "; COMMIT");
                return msSince(t) + floorMs(newest, person, 1);
            }));
     const int mine = form.cboPerson->findData(person), theirs = form.cboPerson->findData(other);
     int switches = 0;
-    record("person switch", medianOf(kRuns * 2, [&] {
-               return timed([&] { form.cboPerson->setCurrentIndex(++switches % 2 ? theirs : mine); }, form);
-           }),
+    record("person switch",
+           medianOf(kRuns * 2,
+                    [&] { return timed([&] { form.cboPerson->setCurrentIndex(++switches % 2 ? theirs : mine); }, form); }),
            medianOf(kRuns, formFloor));
     form.cboPerson->setCurrentIndex(mine);
 
@@ -244,14 +256,16 @@ void measure(int years, Results& results)
     };
     openGrid();
     closeGrid();
-    record("open Browse Measurements from the Measurement form", medianOf(kRuns, [&] {
-               QElapsedTimer t;
-               t.start();
-               const QImage shot = openGrid().grab().toImage();
-               const double ms = msSince(t);
-               closeGrid();
-               return ms;
-           }),
+    record("open Browse Measurements from the Measurement form",
+           medianOf(kRuns,
+                    [&] {
+                        QElapsedTimer t;
+                        t.start();
+                        const QImage shot = openGrid().grab().toImage();
+                        const double ms = msSince(t);
+                        closeGrid();
+                        return ms;
+                    }),
            medianOf(kRuns, [&] {
                return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" +
                                   std::to_string(lastYear) + "-12-01' ORDER BY M.MSRD_DT",
@@ -271,18 +285,18 @@ void measure(int years, Results& results)
     static const char* const kAverageKeys[4] = {"", "DT", "WEEK", "MNTH"};
     const std::string lastYearFrom = std::to_string(lastYear) + "-01-01";
     for (int level = 0; level < 4; ++level) {
-        const std::string sql = level == 0 ? std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" +
-                                                 lastYearFrom + "' ORDER BY M.MSRD_DT"
-                                           : std::string("SELECT * FROM ") + kAverageTables[level] + " WHERE PRSN_KY = ? AND " +
-                                                 kAverageKeys[level] + " >= '" + lastYearFrom + "' ORDER BY " + kAverageKeys[level];
+        const std::string sql = level == 0
+                                    ? std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" + lastYearFrom +
+                                          "' ORDER BY M.MSRD_DT"
+                                    : std::string("SELECT * FROM ") + kAverageTables[level] + " WHERE PRSN_KY = ? AND " +
+                                          kAverageKeys[level] + " >= '" + lastYearFrom + "' ORDER BY " + kAverageKeys[level];
         record((std::string("Browse one year, ") + kLevels[level]).c_str(),
                medianOf(kRuns, [&] { return show(level, QStringLiteral("Last 1 Year")); }),
                medianOf(kRuns, [&] { return floorMs(sql, person); }));
     }
-    record("Browse, daily, All Period, Show Data", medianOf(3, [&] { return show(0, QStringLiteral("All Period")); }),
-           medianOf(3, [&] {
-               return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT", person);
-           }));
+    record(
+        "Browse, daily, All Period, Show Data", medianOf(3, [&] { return show(0, QStringLiteral("All Period")); }),
+        medianOf(3, [&] { return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT", person); }));
     closeGrid();
     closeMeasure();
 }
