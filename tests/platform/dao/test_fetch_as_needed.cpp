@@ -1,6 +1,7 @@
 // A set that reads its rows as they are asked for answers every question as a set read whole
-// when it was opened: counts, moves, finds and values, and the rows it shows do not change when
-// the connection writes before they are read.
+// when it was opened: counts, moves, finds and values. When the connection writes, a set without
+// an order it can read on by keeps the rows as opened; an ordered one keeps the rows it read and
+// reads on from the last of them.
 #include "EngineFixture.h"
 
 #include <QFile>
