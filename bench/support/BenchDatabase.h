@@ -45,11 +45,11 @@ private:
 constexpr int kBigPersonYears = 10;
 constexpr int kBigPersonReadingsADay = 4;
 
-// A person with ten years of four readings a day from 1 January of firstYear (14,600 readings) with
+// A person with ten years (or `years`) of four readings a day from 1 January of firstYear (14,600 readings) with
 // moods, a regimen, sugar with a goal and comments, and its stored averages, written by plain
 // SQLite. The person's row is made by the given INSERT.
 inline int addBigPerson(const std::string& personInsert = "INSERT INTO PERSON (PRSN_NM) VALUES ('Bench Person')",
-                        int firstYear = 2014)
+                        int firstYear = 2014, int years = kBigPersonYears)
 {
     sqlite3* db = gDB->handle();
     exec(db, personInsert);
@@ -65,7 +65,7 @@ inline int addBigPerson(const std::string& personInsert = "INSERT INTO PERSON (P
         const QDate first(firstYear, 1, 1);
         static const int hours[kBigPersonReadingsADay] = {7, 12, 17, 22};
         int i = 0;
-        for (int d = 0; d < kBigPersonYears * 365; ++d)
+        for (int d = 0; d < years * 365; ++d)
             for (int h : hours) {
                 const QByteArray when =
                     QDateTime(first.addDays(d), QTime(h, 15), Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1();

@@ -129,7 +129,10 @@ void SaveGridColumnWidths(const ColumnWidthGrid& grid)
             // The columns are 16-bit: a column dragged wider than that is stored at the limit.
             const int width = std::clamp(grid.columnWidth(i - 1), int(std::numeric_limits<qint16>::min()),
                                          int(std::numeric_limits<qint16>::max()));
-            rs->Fields(WidthColumn(i)).setValue(width);
+            // Only the widths that changed: a close that changed none writes nothing.
+            const QVariant stored = rs->Fields(WidthColumn(i)).Value();
+            if (vb::IsNull(stored) || stored.toInt() != width)
+                rs->Fields(WidthColumn(i)).setValue(width);
         }
         rs->Update();
     }

@@ -180,6 +180,7 @@ void DataControl::recordsetChanged(Change change, int row)
     case Change::RowChanged: emit rowChanged(row); break;
     case Change::RowRemoved: emit rowRemoved(row); break;
     case Change::Requeried:
+    case Change::Recounted:
         emit rowsReset();
         emit Reposition();
         break;

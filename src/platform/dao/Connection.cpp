@@ -93,9 +93,10 @@ void Connection::removePendingRead(Recordset* set) { std::erase(pendingReads_, s
 
 void Connection::settleReads()
 {
-    // Each set leaves the list as it ends its reading; a failure leaves the rest waiting.
-    while (!pendingReads_.empty())
-        pendingReads_.back()->readRest();
+    // A set either stops its statement and stays in the list to read on later, or reads its
+    // rows and leaves it; a failure leaves the rest waiting.
+    for (Recordset* set : std::vector<Recordset*>(pendingReads_))
+        set->beforeWrite();
 }
 
 void Connection::settleBefore(sqlite3_stmt* stmt)

@@ -48,9 +48,9 @@ public:
     // holds the error.
     CachedStatement prepareCached(const QByteArray& sql, int* rc = nullptr);
 
-    // Sets still reading their rows (dbFetchAsNeeded). A statement that writes, a transaction's
-    // start or end and the close first have them read the rest: what a set shows stays what
-    // the file held when it was opened, and no read is left open across a write.
+    // Sets still reading their rows (dbFetchAsNeeded). Before a statement that writes, a
+    // transaction's start or end, each stops its statement to read on by key later, or reads the
+    // rest (see Recordset): no read is left open across a write. The close has them read the rest.
     void addPendingRead(Recordset* set);
     void removePendingRead(Recordset* set);
     void settleReads();

@@ -7,6 +7,7 @@
 #include "platform/dao/Utf8Text.h"
 #include "platform/runtime/Conversions.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -76,6 +77,171 @@ QByteArray countStatement(const jetsql::Translation& tr)
     if (tail.startsWith("ORDER BY") && !tail.contains("LIMIT") && !tail.contains('?') && rows.endsWith(tr.tailPart))
         rows.chop(tr.tailPart.size());
     return "SELECT 1 FROM (" + rows + ")";
+}
+
+// Splits text at its top-level commas (outside brackets and quotes).
+QList<QByteArray> topLevelItems(const QByteArray& text)
+{
+    QList<QByteArray> items;
+    int depth = 0;
+    char quote = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '\'' || c == '"' || c == '`') {
+            quote = c;
+        } else if (c == '[') {
+            quote = ']';
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            items << text.mid(start, i - start).trimmed();
+            start = i + 1;
+        }
+    }
+    items << text.mid(start).trimmed();
+    return items;
+}
+
+// The names (aliases or tables) of the tables a FROM part joins, or nothing when it reads
+// anything else (a subquery, a table function).
+QList<QByteArray> fromTables(const QByteArray& from)
+{
+    static const QByteArrayList kJoinWords = {"JOIN", "INNER", "LEFT", "RIGHT", "FULL", "CROSS", "NATURAL", "OUTER"};
+    static const QByteArrayList kNotAlias = {"ON",   "USING", "INDEXED", "NOT",   "JOIN",    "INNER",
+                                             "LEFT", "RIGHT", "FULL",    "CROSS", "NATURAL", "OUTER"};
+    QList<QByteArray> tokens;
+    for (qsizetype i = 0; i < from.size();) {
+        const char c = from[i];
+        if (QChar::isSpace(uchar(c))) {
+            ++i;
+        } else if (c == '"' || c == '`' || c == '[' || c == '\'') {
+            const char close = c == '[' ? ']' : c;
+            qsizetype j = i + 1;
+            while (j < from.size() && from[j] != close)
+                ++j;
+            tokens << from.mid(i, j + 1 - i);
+            i = j + 1;
+        } else if (std::isalnum(uchar(c)) || c == '_' || uchar(c) >= 0x80) {
+            qsizetype j = i;
+            while (j < from.size() &&
+                   (std::isalnum(uchar(from[j])) || from[j] == '_' || from[j] == '$' || uchar(from[j]) >= 0x80))
+                ++j;
+            tokens << from.mid(i, j - i);
+            i = j;
+        } else {
+            tokens << from.mid(i, 1);
+            ++i;
+        }
+    }
+    auto isName = [](const QByteArray& t) {
+        return !t.isEmpty() &&
+               (std::isalpha(uchar(t[0])) || t[0] == '_' || t[0] == '"' || t[0] == '`' || t[0] == '[' || uchar(t[0]) >= 0x80);
+    };
+    QList<QByteArray> names;
+    bool expectTable = true;
+    int depth = 0, exprDepth = -1;
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const QByteArray& t = tokens[i];
+        const QByteArray upper = t.toUpper();
+        if (exprDepth >= 0) { // inside an ON or USING condition
+            if (t == "(")
+                ++depth;
+            else if (t == ")" && depth-- == exprDepth)
+                exprDepth = -1;
+            else if (depth == exprDepth && (t == "," || kJoinWords.contains(upper))) {
+                exprDepth = -1;
+                expectTable = true;
+            }
+            continue;
+        }
+        if (t == "(") {
+            ++depth;
+            expectTable = true;
+        } else if (t == ")") {
+            --depth;
+        } else if (t == "," || kJoinWords.contains(upper)) {
+            expectTable = true;
+        } else if (upper == "ON" || upper == "USING") {
+            exprDepth = depth;
+        } else if (expectTable) {
+            if (!isName(t) || upper == "SELECT" || upper == "VALUES" || (i + 1 < tokens.size() && tokens[i + 1] == "("))
+                return {};
+            QByteArray name = t;
+            if (i + 2 < tokens.size() && tokens[i + 1] == ".") {
+                i += 2;
+                name = tokens[i];
+            }
+            if (i + 2 < tokens.size() && tokens[i + 1].toUpper() == "AS") {
+                i += 2;
+                name = tokens[i];
+            } else if (i + 1 < tokens.size() && isName(tokens[i + 1]) && !kNotAlias.contains(tokens[i + 1].toUpper())) {
+                name = tokens[++i];
+            }
+            names << name;
+            expectTable = false;
+        } else {
+            return {}; // something this reading does not know
+        }
+    }
+    return names;
+}
+
+bool hasWord(const QByteArray& upperText, const char* word)
+{
+    const QByteArray w(word);
+    for (qsizetype at = upperText.indexOf(w); at >= 0; at = upperText.indexOf(w, at + 1)) {
+        const bool before = at == 0 || !(std::isalnum(uchar(upperText[at - 1])) || upperText[at - 1] == '_');
+        const qsizetype end = at + w.size();
+        const bool after = end >= upperText.size() || !(std::isalnum(uchar(upperText[end])) || upperText[end] == '_');
+        if (before && after)
+            return true;
+    }
+    return false;
+}
+
+// The terms a set ordered by keys reads on by: the ORDER BY's, then each table's rowid, so that
+// every row has a place of its own. Nothing when the order
+// cannot be read on by key (no order, grouping, DISTINCT, a limit, a value to bind, a column
+// number, a compound statement, a source without rowids).
+std::vector<std::pair<QByteArray, bool>> orderKeys(const jetsql::Translation& tr)
+{
+    const QByteArray upperSql = tr.sql.toUpper();
+    const QByteArray tail = tr.tailPart.trimmed();
+    const QByteArray upperTail = tail.toUpper();
+    if (!upperTail.startsWith("ORDER BY") || tail.contains('?') || hasWord(upperTail, "LIMIT") || hasWord(upperTail, "NULLS") ||
+        upperSql.trimmed().startsWith("SELECT DISTINCT") || hasWord(upperSql, "UNION") || hasWord(upperSql, "INTERSECT") ||
+        hasWord(upperSql, "EXCEPT") || tr.fromPart.isEmpty())
+        return {};
+    std::vector<std::pair<QByteArray, bool>> keys;
+    for (QByteArray item : topLevelItems(tail.mid(8))) {
+        bool descending = false;
+        const QByteArray upper = item.toUpper();
+        if (upper.endsWith(" DESC")) {
+            descending = true;
+            item.chop(5);
+        } else if (upper.endsWith(" ASC")) {
+            item.chop(4);
+        }
+        item = item.trimmed();
+        bool number = false;
+        item.toLongLong(&number);
+        if (item.isEmpty() || number)
+            return {};
+        keys.emplace_back(item, descending);
+    }
+    const QList<QByteArray> tables = fromTables(tr.fromPart);
+    if (tables.isEmpty())
+        return {};
+    // Ascending, as a sort keeps rows of equal keys in the order it read them.
+    for (const QByteArray& table : tables)
+        keys.emplace_back(table + ".rowid", false);
+    return keys;
 }
 
 Error noCurrentRecord() { return Error(errNoCurrentRecord, QStringLiteral("No current record.")); }
@@ -187,9 +353,24 @@ Recordset::Recordset(detail::ConnectionPtr connection, const QString& jetSql, in
         if (!tr.tailPart.isEmpty())
             selectSql_ += ' ' + tr.tailPart;
     } else {
-        selectSql_ = tr.sql;
-        if (options & dbFetchAsNeeded)
+        selectSql_ = plainSql_ = tr.sql;
+        if (options & dbFetchAsNeeded) {
             countSql_ = countStatement(tr);
+            keys_ = orderKeys(tr);
+            keyTerms_ = int(std::count_if(keys_.begin(), keys_.end(), [](const auto& k) { return !k.first.endsWith(".rowid"); }));
+        }
+        if (!keys_.empty()) {
+            QByteArray hidden;
+            for (std::size_t i = 0; i < keys_.size(); ++i) {
+                hidden += ", " + keys_[i].first;
+                orderBy_ += (i ? ", " : " ORDER BY ") + keys_[i].first + (keys_[i].second ? " DESC" : "");
+            }
+            selectSql_ = "SELECT " + tr.selectList + hidden + " FROM " + tr.fromPart;
+            if (!tr.wherePart.isEmpty())
+                selectSql_ += " WHERE " + tr.wherePart;
+            selectSql_ += orderBy_;
+            selectList_ = tr.selectList + hidden;
+        }
     }
     load();
     pos_ = 0;
@@ -197,7 +378,7 @@ Recordset::Recordset(detail::ConnectionPtr connection, const QString& jetSql, in
 
 Recordset::~Recordset()
 {
-    if (pending_)
+    if (reading())
         conn_->removePendingRead(this);
     for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
         o->recordsetChanged(RecordsetObserver::Change::Closed, -1);
@@ -298,14 +479,28 @@ void Recordset::readRow(void* raw, std::byte* row, int first)
 
 void Recordset::load()
 {
-    if (pending_)
+    if (reading())
         endReading();
-    auto owned = std::make_unique<Statement>(conn_->handle(), selectSql_);
+    std::unique_ptr<Statement> owned;
+    try {
+        owned = std::make_unique<Statement>(conn_->handle(), selectSql_);
+    } catch (const Error&) {
+        if (keys_.empty())
+            throw;
+        // Keys this reading took for names that are not (an alias of the select list, a view
+        // without rowids): the set is read as written, and read whole before a write.
+        for (const auto& key : keys_)
+            selectList_.chop(key.first.size() + 2);
+        keys_.clear();
+        orderBy_.clear();
+        selectSql_ = plainSql_;
+        owned = std::make_unique<Statement>(conn_->handle(), selectSql_);
+    }
     Statement& st = *owned;
     detail::checkParameterCount(st.get(), int(params_.size()));
     detail::bindValues(st.get(), params_, 0, int(params_.size()));
     const int first = updatable_ ? 1 : 0;
-    const int total = st.columnCount();
+    const int total = st.columnCount() - int(keys_.size());
     if (fields_.Count() == 0) {
         columnCount_ = std::size_t(std::max(0, total - first));
         for (int i = first; i < total; ++i) {
@@ -367,10 +562,24 @@ void Recordset::readMore(qsizetype rows)
 {
     const qsizetype from = rowCount_;
     try {
+        if (paused_ && rowCount_ < rows) {
+            if (recount_)
+                recount();
+            auto on = std::make_unique<Statement>(conn_->handle(), continuation(Reading::Rows));
+            bindKeys(on->get());
+            pending_ = std::move(on);
+            paused_ = false;
+        }
         while (pending_ && rowCount_ < rows) {
             if (!pending_->step()) {
                 endReading();
                 break;
+            }
+            if (knowsRows_) {
+                const QByteArray key = rowKey(pending_->get());
+                if (readKeys_.contains(key))
+                    continue;
+                readKeys_.insert(key);
             }
             readRow(pending_->get(), store_.appendRow(), 0);
             ++rowCount_;
@@ -387,13 +596,18 @@ void Recordset::readThrough(qsizetype row) const
 {
     // A view scrolls on: the rows after the one asked for are read with it.
     constexpr qsizetype kReadAhead = 512;
-    if (pending_ && row >= rowCount_)
+    if (reading() && row >= rowCount_)
         const_cast<Recordset*>(this)->readMore(row + 1 + kReadAhead); // reading on is no change a caller can see
 }
 
 void Recordset::endReading()
 {
     pending_.reset();
+    paused_ = false;
+    recount_ = false;
+    lastKey_.clear();
+    readKeys_.clear();
+    knowsRows_ = false;
     conn_->removePendingRead(this);
     // The count and the rows can differ only for a statement whose rows change from one run to
     // the next (a clock or a random number in it): the rows read are the set.
@@ -402,9 +616,171 @@ void Recordset::endReading()
         columnTypes_[c] = fields_.items()[c].impl()->type;
 }
 
+void Recordset::beforeWrite()
+{
+    if (paused_) {
+        recount_ = true;
+        queueRecount();
+        return;
+    }
+    if (keys_.empty() || !pending_) {
+        readRest();
+        return;
+    }
+    // The statement stands on the last row read: its keys are kept, and the statement ends
+    // before the write.
+    sqlite3_stmt* st = pending_->get();
+    const int first = int(columnCount_);
+    lastKey_.clear();
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        lastKey_.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, first + int(i))),
+                              [](void* v) { sqlite3_value_free(static_cast<sqlite3_value*>(v)); });
+    // A row read before whose keys a write moves past the stop must not come again: the rows
+    // read so far are known by their rowids, read again once (a set that is stopped again
+    // knows them already).
+    if (!knowsRows_) {
+        try {
+            Statement again(conn_->handle(), "SELECT " + selectFor(Reading::Keys) + " FROM " + fromPart_ +
+                                                 (wherePart_.isEmpty() ? QByteArray() : " WHERE " + wherePart_) + orderBy_);
+            detail::bindValues(again.get(), params_, 0, int(params_.size()));
+            for (qsizetype n = 0; n < rowCount_ && again.step(); ++n)
+                readKeys_.insert(rowKey(again.get(), Reading::Keys));
+            knowsRows_ = true;
+        } catch (const Error&) {
+            readRest();
+            return;
+        }
+    }
+    pending_.reset();
+    paused_ = true;
+    recount_ = true;
+    queueRecount();
+}
+
+void Recordset::queueRecount()
+{
+    if (recountQueued_ || observers_.empty() || !QCoreApplication::instance())
+        return;
+    recountQueued_ = true;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, alive = std::weak_ptr<bool>(alive_)] {
+            if (alive.expired())
+                return;
+            recountQueued_ = false;
+            if (!open_ || !conn_->isOpen())
+                return;
+            count(); // does not raise: a count that fails keeps the one there was
+            if (recounted_) {
+                recounted_ = false;
+                for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
+                    o->recordsetChanged(RecordsetObserver::Change::Recounted, -1);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QByteArray Recordset::selectFor(Reading what) const
+{
+    // The keys alone when the select list binds no value (the values bound stay the same).
+    if (what != Reading::Keys || leadingParams_ > 0)
+        return selectList_;
+    QByteArray list;
+    for (const auto& key : keys_)
+        list += (list.isEmpty() ? "" : ", ") + key.first;
+    return list;
+}
+
+QByteArray Recordset::rowKey(void* raw, Reading what) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(raw);
+    const int tables = int(keys_.size()) - keyTerms_;
+    const int first = what == Reading::Keys && leadingParams_ == 0 ? 0 : int(columnCount_);
+    QByteArray key(qsizetype(tables) * 9, Qt::Uninitialized);
+    char* p = key.data();
+    for (int i = 0; i < tables; ++i) {
+        const int col = first + keyTerms_ + i;
+        const qint64 v = sqlite3_column_int64(st, col);
+        *p++ = char(sqlite3_column_type(st, col) == SQLITE_NULL);
+        std::memcpy(p, &v, sizeof v);
+        p += sizeof v;
+    }
+    return key;
+}
+
+QByteArray Recordset::continuation(Reading what) const
+{
+    // After the last row read: equal on the keys before one, and past it on that one. NULL comes
+    // first in an ascending order and last in a descending one, as SQLite sorts.
+    QByteArray after;
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const auto& [key, descending] = keys_[i];
+        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(lastKey_[i].get())) == SQLITE_NULL;
+        if (descending && null)
+            continue;
+        QByteArray term;
+        for (std::size_t j = 0; j < i; ++j)
+            term += keys_[j].first + " IS ? AND ";
+        term += descending ? "(" + key + " < ? OR " + key + " IS NULL)" : null ? key + " IS NOT NULL" : key + " > ?";
+        after += (after.isEmpty() ? "(" : " OR (") + term + ")";
+    }
+    if (after.isEmpty())
+        after = "0";
+    QByteArray sql = "SELECT " + (what == Reading::Count && leadingParams_ == 0 ? QByteArray("1") : selectFor(what));
+    sql += " FROM " + fromPart_ + " WHERE " + (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" + after +
+           ")";
+    if (what != Reading::Count)
+        sql += orderBy_;
+    return sql;
+}
+
+void Recordset::bindKeys(void* raw) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(raw);
+    detail::bindValues(st, params_, 0, int(params_.size()));
+    int at = int(params_.size());
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(lastKey_[i].get())) == SQLITE_NULL;
+        if (keys_[i].second && null)
+            continue;
+        for (std::size_t j = 0; j < i; ++j)
+            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(lastKey_[j].get()));
+        if (!null)
+            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(lastKey_[i].get()));
+    }
+}
+
+void Recordset::recount()
+{
+    recount_ = false;
+    const qsizetype before = expected_;
+    qsizetype left = 0;
+    try {
+        // Rows alone first (SQLite leaves out the outer joins that cannot add rows). A count that
+        // changed is taken again by the rows' rowids: a row read before that a write moved past
+        // the stop is not counted twice.
+        Statement counting(conn_->handle(), continuation(Reading::Count));
+        bindKeys(counting.get());
+        while (counting.step())
+            ++left;
+        if (rowCount_ + left != before && knowsRows_) {
+            Statement exact(conn_->handle(), continuation(Reading::Keys));
+            bindKeys(exact.get());
+            left = 0;
+            while (exact.step())
+                left += !readKeys_.contains(rowKey(exact.get(), Reading::Keys));
+        }
+    } catch (const Error&) {
+        return; // the rows are read as they come; the count stays
+    }
+    expected_ = rowCount_ + left;
+    if (expected_ != before)
+        recounted_ = true;
+}
+
 QVariant Recordset::unreadValueAt(int row, int column) const
 {
-    if (row < 0 || !pending_)
+    if (row < 0 || !reading())
         return QVariant();
     // A view asks while it paints, where nothing may raise: a row that cannot be read shows
     // empty, and the set ends at the rows read (the error is raised again by a requery).
@@ -417,7 +793,7 @@ QVariant Recordset::unreadValueAt(int row, int column) const
 
 int Recordset::resolvedType(int column)
 {
-    if (pending_ && column >= 0 && std::size_t(column) < columnCount_ && fields_.items()[std::size_t(column)].impl()->type == 0)
+    if (reading() && column >= 0 && std::size_t(column) < columnCount_ && fields_.items()[std::size_t(column)].impl()->type == 0)
         readRest();
     return column >= 0 && std::size_t(column) < columnCount_ ? fields_.items()[std::size_t(column)].impl()->type : 0;
 }
@@ -444,7 +820,7 @@ void Recordset::resolveTypes(qsizetype fromRow)
         }
         // Rows read again later take that type, as the field reports it; rows still to be read
         // for the first time are read as the first ones were.
-        if (!pending_)
+        if (!reading())
             columnTypes_[c] = f.type;
     }
 }
@@ -534,6 +910,11 @@ void Recordset::notify(RecordsetObserver::Change change, int row)
 {
     if (observers_.empty())
         return;
+    if (recounted_) {
+        recounted_ = false;
+        for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
+            o->recordsetChanged(RecordsetObserver::Change::Recounted, -1);
+    }
     for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
         o->recordsetChanged(change, row);
 }
@@ -610,23 +991,25 @@ bool Recordset::find(const QString& text, qsizetype start, int step)
     const Criteria& c = criteria(text);
     qsizetype row = start;
     const auto valueOf = [this, &row](int col) -> QVariant { return cellValue(store_.row(row), std::size_t(col)); };
-    for (; row >= 0 && row < rowCount_; row += step) {
-        if (c.matches(valueOf)) {
-            noMatch_ = false;
-            moveTo(row);
-            return true;
+    for (;;) {
+        for (; row >= 0 && row < rowCount_; row += step) {
+            if (c.matches(valueOf)) {
+                noMatch_ = false;
+                moveTo(row);
+                return true;
+            }
         }
+        // A forward search reads on only as far as its row.
+        if (step < 0 || row < 0 || !reading())
+            break;
+        readMore(rowCount_ + 1024);
     }
     noMatch_ = true;
     return false;
 }
 
-// A search reads every row first: it may have to look at them all.
-void Recordset::FindFirst(const QString& c)
-{
-    readRest();
-    find(c, 0, 1);
-}
+// A backward search reads every row first: it starts from the last.
+void Recordset::FindFirst(const QString& c) { find(c, 0, 1); }
 
 void Recordset::FindLast(const QString& c)
 {
@@ -634,11 +1017,7 @@ void Recordset::FindLast(const QString& c)
     find(c, rowCount_ - 1, -1);
 }
 
-void Recordset::FindNext(const QString& c)
-{
-    readRest();
-    find(c, onDeleted_ ? pos_ : std::max<qsizetype>(pos_ + 1, 0), 1);
-}
+void Recordset::FindNext(const QString& c) { find(c, onDeleted_ ? pos_ : std::max<qsizetype>(pos_ + 1, 0), 1); }
 
 void Recordset::FindPrevious(const QString& c)
 {
@@ -810,7 +1189,11 @@ int placeholdersIn(const QByteArray& sql)
 bool Recordset::refreshRow(int row, bool replace, const QString& criteria, const QVariantList& values)
 {
     checkOpen();
-    readRest();
+    // The rows up to that one; a row put at the end of the rows read while more are to come
+    // could be read again, so then the rest is read first.
+    readThrough(row);
+    if (row >= rowCount_ && reading())
+        readRest();
     if (row < 0 || row > rowCount_ - (replace ? 1 : 0))
         throw Error(errInvalidArgument, QStringLiteral("Invalid argument: there is no row %1.").arg(row));
     if (fromPart_.isEmpty())
@@ -844,6 +1227,7 @@ bool Recordset::refreshRow(int row, bool replace, const QString& criteria, const
         if (updatable_)
             rowids_.erase(rowids_.begin() + row);
         --rowCount_;
+        expected_ -= reading(); // the rows still to read stay as counted
         if (pos_ > row)
             --pos_;
         else if (pos_ == row)
@@ -861,7 +1245,10 @@ bool Recordset::refreshRow(int row, bool replace, const QString& criteria, const
     store_.insertRow(row, fresh.data());
     if (updatable_)
         rowids_.insert(rowids_.begin() + row, rowid);
+    if (knowsRows_)
+        readKeys_.insert(rowKey(st.get()));
     ++rowCount_;
+    expected_ += reading();
     if (pos_ >= row)
         ++pos_;
     notify(RecordsetObserver::Change::RowInserted, row);
@@ -885,7 +1272,7 @@ void Recordset::Close()
         return;
     open_ = false;
     discardEdit();
-    if (pending_)
+    if (reading())
         endReading();
     store_.reset(0);
     lastRead_.clear();

@@ -4,13 +4,18 @@
 // recordset is requeried, and an edited row stays even when it no longer matches the WHERE.
 //
 // A read-only set opened with dbFetchAsNeeded reads its first rows and counts the rest, then
-// reads more as rows are asked for. It still holds the rows as they were when it was opened:
-// before anything writes on the connection, the connection has it read every row left.
+// reads more as rows are asked for. The rows read stay as they were read. When the connection
+// writes, a set ordered by keys it can name stops its statement and later reads on from the last
+// key it read (its ORDER BY, then the rowids of its tables, so that rows with equal keys are
+// neither lost nor read twice): the rows it has not read yet are those the file holds when they
+// are read, and the count follows them. A set without such an order reads every row left
+// before the write, and so holds the rows as they were when it was opened.
 #include "platform/dao/RowStore.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/Types.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <bit>
@@ -33,7 +38,9 @@ class RecordsetObserver {
 public:
     // RowInserted: a row read again by refreshRow now stands at `row` (the rows from there on moved
     // down by one).
-    enum class Change { Reposition, RowAppended, RowChanged, RowRemoved, Requeried, Closed, RowInserted };
+    // Recounted: a write changed how many rows a set still to be read gives; views take the new
+    // count (raised from the event loop after the write, or before the next other change).
+    enum class Change { Reposition, RowAppended, RowChanged, RowRemoved, Requeried, Closed, RowInserted, Recounted };
     virtual ~RecordsetObserver() = default;
     virtual void recordsetChanged(Change change, int row) = 0;
 };
@@ -54,7 +61,7 @@ public:
     // EOF and BOF (EOF is a C macro, hence the names).
     bool Eof() const
     {
-        if (open_ && !pending_) [[likely]]
+        if (open_ && !reading()) [[likely]]
             return rowCount_ == 0 || (!onDeleted_ && pos_ >= rowCount_);
         return otherEof();
     }
@@ -152,7 +159,25 @@ private:
 
     void load();
     // The rows there are: those stored, or all of them while some are still to be read.
-    qsizetype count() const { return pending_ ? expected_ : rowCount_; }
+    qsizetype count() const
+    {
+        if (paused_ && recount_)
+            const_cast<Recordset*>(this)->recount(); // counting on is no change a caller can see
+        return reading() ? expected_ : rowCount_;
+    }
+    bool reading() const { return pending_ || paused_; }
+    // Before the connection writes: stops the statement to read on by key later, or reads the rest.
+    void beforeWrite();
+    void recount();
+    void queueRecount(); // after the write, from the event loop: views learn of a changed count
+    // What a statement of a set read by key reads: its rows, their count, their keys alone.
+    enum class Reading { Rows, Count, Keys };
+    QByteArray selectFor(Reading what) const;
+    // The rowids of the row the statement stands on.
+    QByteArray rowKey(void* stmt, Reading what = Reading::Rows) const;
+    void bindKeys(void* stmt) const; // the statement's values, then the last keys
+    // The statement that reads on from the last key read (counting: its rows' count instead).
+    QByteArray continuation(Reading what) const;
     // Reads rows while fewer than `rows` are stored and the statement has more. A failing read
     // ends the reading (the rows read so far stay) and raises.
     void readMore(qsizetype rows);
@@ -181,6 +206,7 @@ private:
     bool open_ = true;
     QByteArray selectSql_;  // the translated statement as run (with the rowid first when updatable)
     QByteArray countSql_;   // counts its rows (dbFetchAsNeeded)
+    QByteArray plainSql_;   // the statement without the hidden key columns
     QVariantList params_;   // values of its placeholders
     int leadingParams_ = 0; // of them, those in the select list and FROM (a row's refetch binds these)
     QString table_;
@@ -201,8 +227,21 @@ private:
     qsizetype rowCount_ = 0;                     // stored
     std::unique_ptr<detail::Statement> pending_; // still reading rows (dbFetchAsNeeded)
     qsizetype expected_ = 0;                     // the rows it gives in all, counted at the start
-    qsizetype pos_ = -1;                         // -1 BOF, count() EOF
-    bool onDeleted_ = false;                     // the current row was deleted; pos_ is the row after it
+    // Reading on by key: the ORDER BY's terms, then the tables' rowids, each with its direction;
+    // the statement reads them as hidden columns after the fields.
+    std::vector<std::pair<QByteArray, bool>> keys_; // (expression, descending)
+    QByteArray orderBy_;
+    std::vector<std::shared_ptr<void>> lastKey_; // the values of the last row read (sqlite3_value)
+    int keyTerms_ = 0;                           // of keys_, those of the ORDER BY (the rowids follow)
+    bool knowsRows_ = false;                     // readKeys_ holds every row read
+    QSet<QByteArray> readKeys_;                  // the rowids of each row read, once a write came: none read twice
+    bool paused_ = false;                        // stopped by a write; reads on by key
+    bool recount_ = false;                       // a write came since the rows left were counted
+    bool recounted_ = false;                     // the count changed: views are told at the next change
+    bool recountQueued_ = false;                 // a count after the write waits for the event loop
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    qsizetype pos_ = -1;     // -1 BOF, count() EOF
+    bool onDeleted_ = false; // the current row was deleted; pos_ is the row after it
     bool noMatch_ = false;
 
     int editMode_ = dbEditNone;

@@ -1,6 +1,7 @@
 // A set that reads its rows as they are asked for answers every question as a set read whole
-// when it was opened: counts, moves, finds and values, and the rows it shows do not change when
-// the connection writes before they are read.
+// when it was opened: counts, moves, finds and values. When the connection writes, a set without
+// an order it can read on by keeps the rows as opened; an ordered one keeps the rows it read and
+// reads on from the last of them.
 #include "EngineFixture.h"
 
 #include <QFile>
@@ -114,6 +115,76 @@ TEST_F(FetchAsNeededTest, RowsStayAsOpenedWhenTheConnectionWrites)
         write();
         EXPECT_EQ(kRows, rs->RecordCount()) << what;
         EXPECT_EQ(before, walk(*rs)) << what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A set ordered by keys reads on after a write from the last row it read: the rows read stay,
+// and the rows after them are those the file holds then, none lost and none read twice, also
+// where equal keys meet at the end of the first rows read.
+TEST_F(FetchAsNeededTest, ReadsOnByKeyAfterAWrite)
+{
+    db->Execute(QStringLiteral("CREATE TABLE O (X INTEGER)"));
+    // V repeats every 300 rows: rows of equal V straddle the first rows read.
+    const QString sql = QStringLiteral("SELECT K, V FROM T ORDER BY V DESC");
+    const QList<QVariantList> before = walk(*open(sql, false));
+    const QVariantList stop = before[255];
+    const QString stopV = stop[1].toString();
+    // Expected: the rows as opened, or (only rows not read yet changed) a full read after the write.
+    const bool asOpened = true, asNow = false;
+    const struct {
+        const char* what;
+        std::function<void()> write;
+        int readAhead; // a row read before the write (0: the first rows only)
+        bool expectedAsOpened;
+    } cases[] = {
+        {"another table", [&] { db->Execute(QStringLiteral("INSERT INTO O VALUES (1)")); }, 0, asOpened},
+        {"a transaction",
+         [&] {
+             db->BeginTrans();
+             db->CommitTrans();
+         },
+         0, asOpened},
+        {"a row read moves past the stop",
+         [&] { db->Execute(QStringLiteral("UPDATE T SET V = '0' WHERE K = %1").arg(before[0][0].toInt())); }, 0, asOpened},
+        {"the row the reading stopped at goes",
+         [&] { db->Execute(QStringLiteral("DELETE FROM T WHERE K = %1").arg(stop[0].toInt())); }, 0, asOpened},
+        {"a row not read goes", [&] { db->Execute(QStringLiteral("DELETE FROM T WHERE K = %1").arg(before[600][0].toInt())); }, 0,
+         asNow},
+        {"the same row read ahead",
+         [&] { db->Execute(QStringLiteral("DELETE FROM T WHERE K = %1").arg(before[600][0].toInt())); }, 400, asOpened},
+        {"a row with the stop row's key",
+         [&] { db->Execute(QStringLiteral("INSERT INTO T VALUES (5000, '%1', Null)").arg(stopV)); }, 0, asNow},
+        {"a row sorting last", [&] { db->Execute(QStringLiteral("INSERT INTO T VALUES (5001, '0', Null)")); }, 0, asNow},
+        {"a null key sorts last", [&] { db->Execute(QStringLiteral("INSERT INTO T VALUES (5002, Null, Null)")); }, 0, asNow},
+    };
+    for (const auto& c : cases) {
+        db->Close();
+        QFile::remove(path);
+        SetUp();
+        db->Execute(QStringLiteral("CREATE TABLE O (X INTEGER)"));
+        auto rs = open(sql, true);
+        auto other = open(sql, true); // another window's set, also half read
+        if (c.readAhead)
+            rs->valueAt(c.readAhead, 0);
+        c.write();
+        const QList<QVariantList> expected = c.expectedAsOpened ? before : walk(*open(sql, false));
+        EXPECT_EQ(expected.size(), rs->RecordCount()) << c.what;
+        EXPECT_EQ(expected, walk(*rs)) << c.what;
+        if (!c.readAhead) {
+            EXPECT_EQ(expected, walk(*other)) << c.what;
+        }
+        // Writes while a set is read on by key: a count taken again, and the rows read on.
+        other->Requery();
+        other->setAbsolutePosition(300);
+        const int count = other->RecordCount();
+        db->Execute(QStringLiteral("INSERT INTO T VALUES (6000, '00', Null)"));
+        EXPECT_EQ(count + 1, other->RecordCount()) << c.what;
+        other->FindFirst(QStringLiteral("K = 6000"));
+        EXPECT_FALSE(other->NoMatch()) << c.what;
     }
 }
 

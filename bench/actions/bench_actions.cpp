@@ -1,0 +1,336 @@
+// What a user repeats within a frame, on databases of 1, 10 and 20 years of four readings a day
+// (the program's own database, averages rebuilt): each action through its window's own
+// handlers, with a grab of the window for the repaint a user sees, beside its floor in the same
+// run: the rows the window shows read by plain SQLite into a plain Qt table and painted.
+// For each action: `name: value ms` for the action and its floor at each size, then
+//   ratio <action> against its floor: X        (at 10 years)
+//   ratio <action> growth 20 years over 1 year: Y
+// Fast actions are repeated and their median taken. Run under the offscreen platform when there
+// is no display.
+#include "data/Globals.h"
+#include "platform/controls/DataControl.h"
+#include "platform/dao/dao.h"
+#include "platform/runtime/ui/Form.h"
+#include "records/frmMeasure.h"
+#include "reports/frmGrid.h"
+#include "support/BenchDatabase.h"
+#include "support/RuntimeDoubles.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QToolButton>
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace bench;
+
+constexpr int kRuns = 7;
+constexpr int kShownRows = 40; // a screenful and more
+
+const char* const kJoins = "FROM PERSON AS P INNER JOIN MEASURE AS M ON P.PRSN_KY = M.PRSN_KY "
+                           "LEFT JOIN MOOD AS MO ON M.MD_KY = MO.MD_KY LEFT JOIN REGIMEN AS R ON M.RGMN_KY = R.RGMN_KY "
+                           "LEFT JOIN DBTS_GOAL AS D ON M.GL_KY = D.GL_KY ";
+const char* const kColumns = "SELECT M.MSRD_DT, M.HBP, M.LBP, M.PLSE, printf('%.1f', M.WT), printf('%.1f', M.TEMP), "
+                             "printf('%.1f', M.TEMP2), D.GL_NM, R.RGMN_NM, MO.MD_NM, M.CMMNT ";
+
+// The floor: a statement's rows read by plain SQLite, the first of them put in a plain table
+// and painted.
+double floorMs(const std::string& sql, int person, int shown = kShownRows)
+{
+    static QTableWidget* table = [] {
+        auto* t = new QTableWidget(kShownRows, 11);
+        t->resize(1280, 800);
+        t->show();
+        return t;
+    }();
+    QElapsedTimer t;
+    t.start();
+    Stmt s(gDB->handle(), sql);
+    if (sqlite3_bind_parameter_count(s.get()) > 0)
+        sqlite3_bind_int(s.get(), 1, person);
+    int row = 0;
+    while (s.step()) {
+        if (row < shown)
+            for (int c = 0; c < std::min(11, sqlite3_column_count(s.get())); ++c) {
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
+                table->setItem(row, c, new QTableWidgetItem(QString::fromUtf8(text ? text : "")));
+            }
+        ++row;
+    }
+    const QImage shot = table->grab().toImage();
+    if (shot.isNull())
+        throw std::runtime_error("no picture of the table");
+    return msSince(t);
+}
+
+template <typename F>
+double medianOf(int runs, F&& f)
+{
+    std::vector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v.push_back(f());
+    return median(v);
+}
+
+double timed(const std::function<void()>& action, QWidget& window)
+{
+    QElapsedTimer t;
+    t.start();
+    action();
+    const QImage shot = window.grab().toImage();
+    if (shot.isNull())
+        throw std::runtime_error("no picture of the window");
+    return msSince(t);
+}
+
+frmMeasure& openMeasure()
+{
+    auto& form = vb::defaultInstance<frmMeasure>();
+    form.Load();
+    form.resize(1280, 800);
+    form.show();
+    return form;
+}
+
+void closeMeasure()
+{
+    vb::defaultInstance<frmMeasure>().Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void enterReading(frmMeasure& form, const QDateTime& when)
+{
+    form.cmdAddNew_Click();
+    form.ctDt_DateSelected(when.date().day(), when.date().month(), when.date().year());
+    const QString time = when.time().toString(QStringLiteral("hh:mm AP"));
+    form.txtHr->setText(time.left(2));
+    form.txtMin->setText(time.mid(3, 2));
+    form.txtAMPM->setText(time.mid(6, 2));
+    form.txtHBP->setText(QStringLiteral("125"));
+    form.txtLBP->setText(QStringLiteral("82"));
+    form.txtPlse->setText(QStringLiteral("70"));
+}
+
+struct Times {
+    double ours = 0;
+    double floor = 0;
+};
+using Results = std::map<std::string, std::map<int, Times>>; // action, years
+
+void measure(int years, Results& results)
+{
+    ProgramDatabase folder;
+    vb::RuntimeDoubles doubles;
+    gShortDateFormat = QStringLiteral("M/d/yyyy");
+    const int lastYear = 2026;
+    doubles.clock().Set(QDate(lastYear, 12, 31), QTime(20, 0));
+    const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM) VALUES ('Bench Person')", lastYear + 1 - years, years);
+    exec(gDB->handle(), "UPDATE REGIMEN SET RGMN_NM = 'Walk A' WHERE RGMN_NM = 'Walk'"); // the next person adds its own
+    addBigPerson("INSERT INTO PERSON (PRSN_NM) VALUES ('Other Person')", lastYear, 1);
+    const int other = int(countOf(gDB->handle(), "SELECT max(PRSN_KY) FROM PERSON"));
+    gPersonKey = person;
+    auto record = [&](const char* name, double ours, double floor) { results[name][years] = {ours, floor}; };
+
+    const std::string newest = std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT DESC LIMIT 40";
+    const std::string oldest = std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT LIMIT 40";
+    auto formFloor = [&] {
+        return floorMs(newest, person) + floorMs("SELECT count(*) FROM MEASURE WHERE PRSN_KY = ?", person, 0);
+    };
+    openMeasure(); // warm-up: fonts, styles, first statements
+    closeMeasure();
+
+    // The form's open and its first actions, each on a fresh form.
+    record("open the Measurement form",
+           medianOf(kRuns,
+                    [&] {
+                        QElapsedTimer t;
+                        t.start();
+                        const QImage shot = openMeasure().grab().toImage();
+                        const double ms = msSince(t);
+                        closeMeasure();
+                        return ms;
+                    }),
+           medianOf(kRuns, formFloor));
+    record("Last on a freshly opened Measurement form",
+           medianOf(kRuns,
+                    [&] {
+                        frmMeasure& form = openMeasure();
+                        const double ms = timed([&] { form.datInfo->lastButton()->click(); }, form);
+                        closeMeasure();
+                        return ms;
+                    }),
+           medianOf(kRuns, [&] { return floorMs(oldest, person, 1); }));
+    int minute = 0;
+    auto freshTime = [&] {
+        ++minute;
+        return QDateTime(QDate(lastYear, 12, 31), QTime(1 + minute / 60, minute % 60), Qt::UTC);
+    };
+    record("the first save after the Measurement form opens",
+           medianOf(kRuns,
+                    [&] {
+                        frmMeasure& form = openMeasure();
+                        enterReading(form, freshTime());
+                        const double ms = timed([&] { form.cmdSave_Click(); }, form);
+                        closeMeasure();
+                        return ms;
+                    }),
+           medianOf(kRuns, [&] {
+               QElapsedTimer t;
+               t.start();
+               exec(gDB->handle(),
+                    "BEGIN; UPDATE PERSON SET PRSN_NM = PRSN_NM WHERE PRSN_KY = " + std::to_string(person) + "; COMMIT");
+               return msSince(t) + floorMs(newest, person);
+           }));
+    record("the Measurement form opened over itself",
+           medianOf(kRuns,
+                    [&] {
+                        openMeasure();
+                        QElapsedTimer t;
+                        t.start();
+                        closeMeasure();
+                        const QImage shot = openMeasure().grab().toImage();
+                        const double ms = msSince(t);
+                        closeMeasure();
+                        return ms;
+                    }),
+           medianOf(kRuns, formFloor));
+
+    // Actions on an open form.
+    frmMeasure& form = openMeasure();
+    record("next", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->nextButton()->click(); }, form); }),
+           medianOf(kRuns, [&] { return floorMs(newest, person, 1); }));
+    record("previous", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->previousButton()->click(); }, form); }),
+           medianOf(kRuns, [&] { return floorMs(newest, person, 1); }));
+    record("first", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->firstButton()->click(); }, form); }),
+           medianOf(kRuns, [&] { return floorMs(newest, person, 1); }));
+    record("last", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->lastButton()->click(); }, form); }),
+           medianOf(kRuns, [&] { return floorMs(oldest, person, 1); }));
+    record("Add New",
+           medianOf(kRuns * 3,
+                    [&] {
+                        const double ms = timed([&] { form.cmdAddNew_Click(); }, form);
+                        form.cmdCancel_Click();
+                        return ms;
+                    }),
+           medianOf(kRuns, [&] { return floorMs("SELECT 1", person, 0); }));
+    record("save",
+           medianOf(kRuns,
+                    [&] {
+                        enterReading(form, freshTime());
+                        return timed([&] { form.cmdSave_Click(); }, form);
+                    }),
+           medianOf(kRuns, [&] {
+               QElapsedTimer t;
+               t.start();
+               exec(gDB->handle(),
+                    "BEGIN; UPDATE PERSON SET PRSN_NM = PRSN_NM WHERE PRSN_KY = " + std::to_string(person) + "; COMMIT");
+               return msSince(t) + floorMs(newest, person, 1);
+           }));
+    const int mine = form.cboPerson->findData(person), theirs = form.cboPerson->findData(other);
+    int switches = 0;
+    record("person switch",
+           medianOf(kRuns * 2,
+                    [&] { return timed([&] { form.cboPerson->setCurrentIndex(++switches % 2 ? theirs : mine); }, form); }),
+           medianOf(kRuns, formFloor));
+    form.cboPerson->setCurrentIndex(mine);
+
+    // Browse Measurements over the form.
+    // An unloaded window is deleted: each open takes the default instance anew.
+    auto openGrid = []() -> frmGrid& {
+        auto& grid = vb::defaultInstance<frmGrid>();
+        grid.Load();
+        grid.resize(1280, 800);
+        grid.show();
+        return grid;
+    };
+    auto closeGrid = [] {
+        vb::defaultInstance<frmGrid>().Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    openGrid();
+    closeGrid();
+    record("open Browse Measurements from the Measurement form",
+           medianOf(kRuns,
+                    [&] {
+                        QElapsedTimer t;
+                        t.start();
+                        const QImage shot = openGrid().grab().toImage();
+                        const double ms = msSince(t);
+                        closeGrid();
+                        return ms;
+                    }),
+           medianOf(kRuns, [&] {
+               return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" +
+                                  std::to_string(lastYear) + "-12-01' ORDER BY M.MSRD_DT",
+                              person);
+           }));
+    frmGrid& grid = openGrid();
+    auto show = [&](int level, const QString& period) {
+        grid.lstPlotType->setCurrentRow(level);
+        const auto items = grid.lstSelectPeriod->findItems(period, Qt::MatchStartsWith);
+        if (items.isEmpty())
+            throw std::runtime_error("no such period");
+        grid.lstSelectPeriod->setCurrentItem(items.first());
+        return timed([&] { grid.cmdShow_Click(); }, grid);
+    };
+    static const char* const kLevels[4] = {"daily", "day average", "weekly average", "monthly average"};
+    static const char* const kAverageTables[4] = {"", "AVERAGE_DAY", "AVERAGE_WEEK", "AVERAGE_MONTH"};
+    static const char* const kAverageKeys[4] = {"", "DT", "WEEK", "MNTH"};
+    const std::string lastYearFrom = std::to_string(lastYear) + "-01-01";
+    for (int level = 0; level < 4; ++level) {
+        const std::string sql = level == 0
+                                    ? std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" + lastYearFrom +
+                                          "' ORDER BY M.MSRD_DT"
+                                    : std::string("SELECT * FROM ") + kAverageTables[level] + " WHERE PRSN_KY = ? AND " +
+                                          kAverageKeys[level] + " >= '" + lastYearFrom + "' ORDER BY " + kAverageKeys[level];
+        record((std::string("Browse one year, ") + kLevels[level]).c_str(),
+               medianOf(kRuns, [&] { return show(level, QStringLiteral("Last 1 Year")); }),
+               medianOf(kRuns, [&] { return floorMs(sql, person); }));
+    }
+    record(
+        "Browse, daily, All Period, Show Data", medianOf(3, [&] { return show(0, QStringLiteral("All Period")); }),
+        medianOf(3, [&] { return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT", person); }));
+    closeGrid();
+    closeMeasure();
+}
+
+void run()
+{
+    Results results;
+    for (int years : {1, 10, 20})
+        measure(years, results);
+    for (const auto& [action, bySize] : results) {
+        for (const auto& [years, times] : bySize) {
+            figure((action + " at " + std::to_string(years) + " years").c_str(), times.ours, "ms");
+            figure((action + " floor at " + std::to_string(years) + " years").c_str(), times.floor, "ms");
+        }
+        const Times& ten = bySize.at(10);
+        std::printf("ratio %s against its floor: %.2f\n", action.c_str(), ten.ours / std::max(ten.floor, 1e-3));
+        std::printf("ratio %s growth 20 years over 1 year: %.2f\n", action.c_str(),
+                    bySize.at(20).ours / std::max(bySize.at(1).ours, 1e-3));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    try {
+        run();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_actions: %s\n", e.what());
+        return 1;
+    }
+    vb::DestroyAllForms();
+    return 0;
+}
