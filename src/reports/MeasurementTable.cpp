@@ -34,12 +34,6 @@ QString cellText(const QVariant& value)
     return vb::CStr(value);
 }
 
-// Whether a stored value shows nothing: Null, or an empty text.
-bool isEmptyValue(const QVariant& value)
-{
-    return value.isNull() || !value.isValid() || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
-}
-
 } // namespace
 
 MeasurementTable::MeasurementTable(const frmGrid& grid, const QString& periodName)
@@ -63,51 +57,22 @@ MeasurementTable::MeasurementTable(const frmGrid& grid, const QString& periodNam
 
     const int category = std::clamp(grid.lstPlotType->currentRow(), 0, 3);
     static const char* const dateColumns[] = {"MSRD_DT", "DT", "WEEK", "MNTH"};
-    sql_ = frmGrid::RecordSource(category, clsDataService().GetPeriodFilter(QLatin1String(dateColumns[category]), periodName));
-    daily_ = category == 0;
+    // The grid's query with its rule for the rows it shows.
+    sql_ = frmGrid::RecordSource(category, clsDataService().GetPeriodFilter(QLatin1String(dateColumns[category]), periodName) +
+                                               grid.ShownRowsFilter(category));
     bpColor_ = grid.chkBPColor->isChecked();
     sugarColor_ = grid.chkSugarColor->isChecked();
-    // The groups by their grid columns; a group with two columns needs both. A sugar value
-    // counts without a goal name, and the comment counts for the readings only.
-    const std::pair<QCheckBox*, std::vector<int>> groups[] = {
-        {grid.chkBP, {frmGrid::colHighBP, frmGrid::colLowBP}},
-        {grid.chkPLSE, {frmGrid::colPulse}},
-        {grid.chkWt, {frmGrid::colWeight}},
-        {grid.chkTemp, {frmGrid::colTemp}},
-        {grid.chkTemp1, {frmGrid::colTemp1}},
-        {grid.chkSugar, {frmGrid::colSugar}},
-        {grid.chkRegimen, {frmGrid::colRegimen}},
-        {grid.chkMood, {frmGrid::colMood}},
-        {grid.chkCmmnt, {frmGrid::colComment}},
-    };
-    for (const auto& [box, cols] : groups) {
-        if (box->isChecked() && (daily_ || box != grid.chkCmmnt))
-            ticked_.push_back(cols);
-    }
 }
 
 void MeasurementTable::Write(const QString& title, const clsExport::Sink& put)
 {
     rs_ = gDB->OpenRecordset(sql_, dao::dbOpenSnapshot);
-    shown_.clear();
     lookRow_ = -1;
-    const int fields = rs_->columnCount();
-    const auto value = [this, fields](int record, int col) {
-        const int field = col - fixedCols_;
-        return field >= 0 && field < fields ? rs_->valueAt(record, field) : QVariant();
-    };
-    for (int record = 0; record < rs_->RecordCount(); ++record) {
-        // A row without its date is shown as it is; another only when a ticked group has values.
-        bool show = isEmptyValue(value(record, frmGrid::colDate));
-        for (std::size_t g = 0; g < ticked_.size() && !show; ++g)
-            show = std::all_of(ticked_[g].begin(), ticked_[g].end(), [&](int col) { return !isEmptyValue(value(record, col)); });
-        if (show)
-            shown_.push_back(record);
-    }
+    records_ = rs_->RecordCount();
     clsExport().GridToHTML(*this, title, put);
     rs_->Close();
     rs_.reset();
-    shown_.clear();
+    records_ = 0;
 }
 
 int MeasurementTable::RowHeight(int row) const
@@ -135,7 +100,7 @@ const std::vector<FlexCellLook>& MeasurementTable::bodyRow(int row) const
     if (row == lookRow_)
         return looks_;
     lookRow_ = row;
-    const int record = shown_.at(std::size_t(row - fixedRows_));
+    const int record = row - fixedRows_;
     const int fields = rs_->columnCount();
     looks_.assign(columns_.size(), FlexCellLook{});
     for (int c = fixedCols_; c < Cols() && c - fixedCols_ < fields; ++c)

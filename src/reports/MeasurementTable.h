@@ -25,7 +25,7 @@ public:
     // Runs the query and passes the table under its title to put.
     void Write(const QString& title, const clsExport::Sink& put);
 
-    int Rows() const override { return fixedRows_ + int(shown_.size()); }
+    int Rows() const override { return fixedRows_ + records_; }
     int Cols() const override { return int(columns_.size()); }
     int FixedRows() const override { return fixedRows_; }
     int FixedCols() const override { return fixedCols_; }
@@ -70,15 +70,12 @@ private:
     QString fontName_;
 
     QString sql_;
-    bool daily_ = true;
     bool bpColor_ = false;
     bool sugarColor_ = false;
-    // The grid columns of each ticked group: a row shows when one group has all its values.
-    std::vector<std::vector<int>> ticked_;
     mutable modFunctions::SugarGoalColors sugarGoals_; // keeps the goals it has read
 
     dao::RecordsetPtr rs_;
-    std::vector<int> shown_; // the records shown, in order
+    int records_ = 0; // the rows of the query, each shown
     mutable int lookRow_ = -1;
     mutable std::vector<FlexCellLook> looks_;
 };

@@ -111,17 +111,6 @@ vb::OLE_COLOR bandColor(double value, double red, double yellow)
     return kGreen;
 }
 
-// Whether a bound cell shows nothing: Null, or an empty text.
-bool isEmptyValue(const dao::Recordset& rs, int record, int field)
-{
-    if (field < 0 || field >= rs.columnCount())
-        return true;
-    const QVariant& value = rs.valueAt(record, field);
-    if (value.isNull() || !value.isValid())
-        return true;
-    return value.typeId() == QMetaType::QString && value.toString().isEmpty();
-}
-
 // Blanks trimmed from both ends (other white space stays, as the text has it).
 QString trimBlanks(const QString& text)
 {
@@ -237,7 +226,8 @@ frmGrid::frmGrid() : vb::Form(QStringLiteral("frmGrid"))
     cmdExport->setObjectName(QStringLiteral("cmdExport"));
 
     datShow = new DataControl(this);
-    datShow->setOptions(0); // each show looks at every row, to hide those without values
+    // The query leaves out the rows the table hides: the grid reads and draws only what is seen.
+    datShow->setOptions(dao::dbFetchAsNeeded);
     datShow->setObjectName(QStringLiteral("datShow"));
     datShow->setVisible(false);
     vsFGShow = new VSFlexGrid(this);
@@ -433,6 +423,35 @@ QString frmGrid::RecordSource(int category, const QString& periodFilter)
            QStringLiteral(" WHERE P.PRSN_KY = ") + key + periodFilter + QStringLiteral(" ORDER BY ") + column;
 }
 
+QString frmGrid::ShownRowsFilter(int category) const
+{
+    const bool daily = category == 0;
+    // A value shows when the cell is neither Null nor an empty text (a number formats to a
+    // text that is never empty).
+    const auto has = [](const char* column) {
+        return QStringLiteral("(%1 Is Not Null And %1 <> '')").arg(QLatin1String(column));
+    };
+    const std::pair<QCheckBox*, QString> groups[] = {
+        {chkBP, has("M.HBP") + QStringLiteral(" And ") + has("M.LBP")},
+        {chkPLSE, has("M.PLSE")},
+        {chkWt, has("M.WT")},
+        {chkTemp, has("M.TEMP")},
+        {chkTemp1, has("M.TEMP1")},
+        {chkSugar, has("M.TEMP2")},
+        {chkRegimen, daily ? has("R.RGMN_NM") : QString()},
+        {chkMood, daily ? has("MO.MD_NM") : QString()},
+        {chkCmmnt, daily ? has("M.CMMNT") : QString()},
+    };
+    static const char* const dateColumns[] = {"M.MSRD_DT", "M.DT", "M.WEEK", "M.MNTH"};
+    const QString date = QLatin1String(dateColumns[std::clamp(category, 0, 3)]);
+    QString rule = QStringLiteral("%1 Is Null Or %1 = ''").arg(date);
+    for (const auto& [box, condition] : groups) {
+        if (box->isChecked() && !condition.isEmpty())
+            rule += QStringLiteral(" Or (") + condition + u')';
+    }
+    return QStringLiteral(" And (") + rule + u')';
+}
+
 void frmGrid::cmdShow_Click()
 {
     QFont font = cmdShow->font();
@@ -454,7 +473,8 @@ void frmGrid::cmdShow_Click()
 
     datShow->setDatabase(gDB);
     datShow->setDatabaseName(gDB->Name());
-    datShow->setRecordSource(RecordSource(category, filter));
+    exportSource_ = RecordSource(category, filter);
+    datShow->setRecordSource(RecordSource(category, filter + ShownRowsFilter(category)));
     datShow->Refresh();
     setHeaders();
 
@@ -467,8 +487,6 @@ void frmGrid::cmdShow_Click()
         for (const int col : columns)
             vsFGShow->setColHidden(col, !box->isChecked());
     }
-
-    hideEmptyRows();
 
     if (category != 0) {
         for (const int col : {int(colTime), int(colGoal), int(colRegimen), int(colMood), int(colComment)})
@@ -536,44 +554,6 @@ void frmGrid::fitColumns()
         const int needed = captions::headingWidthPixels(*vsFGShow, vsFGShow->TextMatrix(0, col));
         if (vsFGShow->ColWidth(col) < twips(needed))
             vsFGShow->setColWidth(col, twips(needed));
-    }
-}
-
-// A row is hidden unless one ticked group has a value in it. Read from the records, which the
-// cells show unchanged, so that hiding does not make every row's cells.
-void frmGrid::hideEmptyRows()
-{
-    const dao::RecordsetPtr& rs = datShow->Recordset();
-    if (!rs || !rs->isOpen())
-        return;
-    const bool daily = std::clamp(lstPlotType->currentRow(), 0, 3) == 0;
-    // Groups by their grid columns; a group with two columns needs both. A sugar value counts
-    // without a goal name, and the comment counts for the readings.
-    std::vector<std::vector<int>> ticked;
-    const std::pair<QCheckBox*, std::vector<int>> groups[] = {
-        {chkBP, {colHighBP, colLowBP}}, {chkPLSE, {colPulse}},  {chkWt, {colWeight}},
-        {chkTemp, {colTemp}},           {chkTemp1, {colTemp1}}, {chkSugar, {colSugar}},
-        {chkRegimen, {colRegimen}},     {chkMood, {colMood}},   {chkCmmnt, {colComment}},
-    };
-    for (const auto& [box, columns] : groups) {
-        if (box->isChecked() && (daily || box != chkCmmnt))
-            ticked.push_back(columns);
-    }
-    const int fixed = vsFGShow->FixedRows();
-    const int fields = rs->columnCount();
-    for (int row = fixed; row < vsFGShow->Rows(); ++row) {
-        const int record = row - fixed;
-        // Every row of these sources carries its date and time.
-        if (isEmptyValue(*rs, record, colDate - 1))
-            continue;
-        bool hasValue = false;
-        for (const auto& columns : ticked) {
-            hasValue = std::all_of(columns.begin(), columns.end(),
-                                   [&](int col) { return col - 1 < fields && !isEmptyValue(*rs, record, col - 1); });
-            if (hasValue)
-                break;
-        }
-        vsFGShow->setRowHidden(row, !hasValue);
     }
 }
 
@@ -764,7 +744,8 @@ QByteArray frmGrid::ExportText()
     writeLine(underlineLine);
 
     // Every record, also those the grid hides.
-    if (const dao::RecordsetPtr& rs = datShow->Recordset(); rs && rs->isOpen()) {
+    if (!exportSource_.isEmpty()) {
+        const dao::RecordsetPtr rs = gDB->OpenRecordset(exportSource_, dao::dbOpenSnapshot);
         const int fields = rs->columnCount();
         QString line;
         for (int record = 0; record < rs->RecordCount(); ++record) {
@@ -776,6 +757,7 @@ QByteArray frmGrid::ExportText()
             }
             writeLine(line);
         }
+        rs->Close();
     }
     return out.toUtf8();
 }

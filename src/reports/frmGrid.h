@@ -102,6 +102,10 @@ public:
 
     // The record source of a category (0 to 3) for the current person and a period name.
     static QString RecordSource(int category, const QString& periodFilter);
+    // The condition (" And (...)") that keeps the rows the table shows for a category under the
+    // ticked boxes: a row without its date, or one where a ticked group has all its values (a
+    // sugar value counts without a goal name; regimen, mood and comment count for the readings).
+    QString ShownRowsFilter(int category) const;
 
     // --- Text export ---
     struct ExportColumn {
@@ -131,13 +135,14 @@ public:
 private:
     void fillPersons();
     void setHeaders();
-    void hideEmptyRows();
     void fitColumns();
     // The length of the longest goal name, trimmed as the export writes it.
     static int longestGoalName();
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     std::vector<ExportColumn> exportColumns_;
+    // The last show's query without the rows it hides: the export writes every record.
+    QString exportSource_;
     // The two custom labels as the last show read them.
     std::array<QString, 2> customLabels_;
     // The colour choices of the last show: the fill event colours rows when they are first
