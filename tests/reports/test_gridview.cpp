@@ -2,6 +2,7 @@
 // and the fixed-width text export of what is shown.
 #include "reports/GridFixture.h"
 
+#include "data/clsAverage.h"
 #include "data/clsDataService.h"
 #include "platform/controls/DataControl.h"
 #include "platform/controls/VSFlexGrid.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <sqlite3.h>
 
 #include <map>
 #include <set>
@@ -296,6 +298,111 @@ TEST_F(GridViewTest, ARowIsShownOnlyWhenATickedGroupHasAValueInIt)
         box->setChecked(false);
     grid.cmdShow_Click();
     EXPECT_EQ(QStringList(), shownDates(grid));
+}
+
+// The query keeps the rows the old walk over a full read showed, in their order and with their
+// texts, across the 256 rows read first, for each level, period and set of ticked groups.
+TEST_F(GridViewTest, TheShownRowsAreThoseAFullReadShowsUnderTheTickedGroups)
+{
+    addRegimen(QStringLiteral("Walk"), QStringLiteral("Brisk walk"));
+    const qint32 person = addPerson(QStringLiteral("Ada"));
+    gPersonKey = person;
+    const QString values = QStringLiteral(
+        "CASE WHEN i %% 3 <> 2 THEN 120 + i %% 20 END, CASE WHEN i %% 3 = 0 THEN 80 END, CASE WHEN i %% 5 <> 0 THEN 70 END, "
+        "CASE WHEN i %% 7 = 0 THEN 150.5 END, CASE WHEN i %% 9 = 0 THEN 98.6 END, CASE WHEN i %% 11 = 0 THEN 100 END, "
+        "CASE WHEN i %% 13 = 0 THEN 'note' WHEN i %% 13 = 1 THEN '' END, "
+        "CASE WHEN i %% 17 = 0 THEN (SELECT min(RGMN_KY) FROM REGIMEN) END, "
+        "CASE WHEN i %% 19 = 0 THEN (SELECT min(MD_KY) FROM MOOD) END");
+    // A reading a day over two years, and days with nothing at the first read's end and at a
+    // year's 256th row.
+    const QString sql =
+        QStringLiteral("BEGIN; WITH RECURSIVE d(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM d WHERE i < 729) "
+                       "INSERT INTO MEASURE (PRSN_KY, MSRD_DT, HBP, LBP, PLSE, WT, TEMP1, TEMP2, CMMNT, RGMN_KY, MD_KY) "
+                       "SELECT %1, strftime('%Y-%m-%d 08:00:00', '2025-01-01', '+' || i || ' days'), %2 FROM d; "
+                       "UPDATE MEASURE SET HBP = NULL, LBP = NULL, PLSE = NULL, WT = NULL, TEMP1 = NULL, TEMP2 = NULL, "
+                       "CMMNT = NULL, RGMN_KY = NULL, MD_KY = NULL WHERE date(MSRD_DT) IN "
+                       "(date('2025-01-01', '+255 days'), date('2025-01-01', '+256 days'), date('2026-01-01', '+255 days')); "
+                       "DELETE FROM AVERAGE_DAY WHERE PRSN_KY = %1; INSERT INTO AVERAGE_DAY SELECT prsn_ky, datevalue(msrd_dt), "
+                       "cint(avg(lbp)), cint(avg(hbp)), "
+                       "cint(avg(plse)), csng(avg(wt)), csng(avg(temp)), csng(avg(temp1)), csng(avg(temp2)) FROM MEASURE "
+                       "WHERE PRSN_KY = %1 GROUP BY prsn_ky, datevalue(msrd_dt); COMMIT")
+            .arg(person)
+            .arg(values)
+            .replace(QStringLiteral("%%"), QStringLiteral("%"));
+    char* error = nullptr;
+    ASSERT_EQ(sqlite3_exec(gDB->handle(), sql.toUtf8().constData(), nullptr, nullptr, &error), SQLITE_OK) << error;
+    clsAverage().RebuildAllAverages();
+
+    frmGrid& grid = openGrid();
+    const std::vector<std::set<QCheckBox*>> tickedSets = {
+        {grid.chkPLSE},  {grid.chkBP}, {grid.chkWt, grid.chkSugar}, {grid.chkCmmnt, grid.chkRegimen, grid.chkMood},
+        {grid.chkTemp1}, {}, // every box
+    };
+    static const char* const dateColumns[] = {"MSRD_DT", "DT", "WEEK", "MNTH"};
+    for (int category = 0; category < 4; ++category) {
+        for (const QString& period : {PeriodName::AllPeriod, PeriodName::Last1Year}) {
+            for (const auto& ticked : tickedSets) {
+                SCOPED_TRACE(testing::Message() << category << ' ' << period.toStdString() << ' ' << ticked.size());
+                show(grid, category, period, ticked);
+                // The old rule over every row: a row without its date, or one where a ticked
+                // group has all its values.
+                std::vector<std::vector<int>> groups;
+                const std::pair<QCheckBox*, std::vector<int>> all[] = {
+                    {grid.chkBP, {frmGrid::colHighBP, frmGrid::colLowBP}},
+                    {grid.chkPLSE, {frmGrid::colPulse}},
+                    {grid.chkWt, {frmGrid::colWeight}},
+                    {grid.chkTemp, {frmGrid::colTemp}},
+                    {grid.chkTemp1, {frmGrid::colTemp1}},
+                    {grid.chkSugar, {frmGrid::colSugar}},
+                    {grid.chkRegimen, {frmGrid::colRegimen}},
+                    {grid.chkMood, {frmGrid::colMood}},
+                    {grid.chkCmmnt, {frmGrid::colComment}},
+                };
+                for (const auto& [box, cols] : all) {
+                    if (box->isChecked() && (category == 0 || box != grid.chkCmmnt))
+                        groups.push_back(cols);
+                }
+                const auto full = gDB->OpenRecordset(
+                    frmGrid::RecordSource(category,
+                                          clsDataService().GetPeriodFilter(QLatin1String(dateColumns[category]), period)),
+                    dao::dbOpenSnapshot);
+                // The averages have no comment field.
+                auto field = [&](int record, int col) {
+                    return col - 1 < full->columnCount() ? full->valueAt(record, col - 1) : QVariant();
+                };
+                auto empty = [&](int record, int col) {
+                    const QVariant v = field(record, col);
+                    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty());
+                };
+                std::vector<QStringList> expected, shown;
+                for (int record = 0; record < full->RecordCount(); ++record) {
+                    const bool keep =
+                        empty(record, frmGrid::colDate) ||
+                        std::any_of(groups.begin(), groups.end(), [&](const std::vector<int>& cols) {
+                            return std::none_of(cols.begin(), cols.end(), [&](int col) { return empty(record, col); });
+                        });
+                    if (!keep)
+                        continue;
+                    QStringList texts;
+                    for (int col = 1; col < frmGrid::kColumns; ++col)
+                        texts << (field(record, col).isNull() ? QString() : vb::CStr(field(record, col)));
+                    expected.push_back(texts);
+                }
+                full->Close();
+                for (int row = 1; row < grid.vsFGShow->Rows(); ++row) {
+                    if (grid.vsFGShow->RowHidden(row))
+                        continue;
+                    QStringList texts;
+                    for (int col = 1; col < frmGrid::kColumns; ++col)
+                        texts << grid.vsFGShow->TextMatrix(row, col);
+                    shown.push_back(texts);
+                }
+                EXPECT_EQ(expected, shown);
+                // The grid holds no row it hides.
+                EXPECT_EQ(int(expected.size()), grid.vsFGShow->Rows() - 1);
+            }
+        }
+    }
 }
 
 TEST_F(GridViewTest, LoadingReadsTheLabelsAndChoosingAPersonSelectsDailyButLeavesTheTable)
