@@ -1,30 +1,42 @@
 // What a user repeats within a frame, on databases of 1, 10 and 20 years of four readings a day
 // (the program's own database, averages rebuilt): each action through its window's own
 // handlers, with a grab of the window for the repaint a user sees, beside its floor in the same
-// run: the rows the window shows read by plain SQLite into a plain Qt table and painted.
+// run: the rows the window shows read by plain SQLite into a plain Qt table (a bare plot for the
+// chart window, an HTML file and bare JPEG exports for the report) and painted.
 // For each action: `name: value ms` for the action and its floor at each size, then
 //   ratio <action> against its floor: X        (at 10 years)
 //   ratio <action> growth 20 years over 1 year: Y
 // Fast actions are repeated and their median taken. Run under the offscreen platform when there
 // is no display.
+#include "charts/frmChart.h"
 #include "data/Globals.h"
+#include "data/clsDefaultChartValues.h"
 #include "platform/controls/DataControl.h"
+#include "platform/controls/usrMonthYear.h"
 #include "platform/dao/dao.h"
+#include "platform/runtime/App.h"
 #include "platform/runtime/ui/Form.h"
+#include "records/frmDSetGoal.h"
 #include "records/frmMeasure.h"
 #include "reports/frmGrid.h"
+#include "reports/frmReportDoctor.h"
 #include "support/BenchDatabase.h"
 #include "support/RuntimeDoubles.h"
+#include "support/ServiceDoubles.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <qcustomplot.h>
 #include <string>
 
 namespace {
@@ -67,6 +79,79 @@ double floorMs(const std::string& sql, int person, int shown = kShownRows)
     const QImage shot = table->grab().toImage();
     if (shot.isNull())
         throw std::runtime_error("no picture of the table");
+    return msSince(t);
+}
+
+// The floor of a chart: the period's readings read by plain SQLite into a bare plot of the
+// window's size, plotted and painted.
+double plotFloorMs(const std::string& sql, int person)
+{
+    static QCustomPlot* plot = [] {
+        auto* p = new QCustomPlot;
+        p->resize(1280, 800);
+        p->show();
+        return p;
+    }();
+    QElapsedTimer t;
+    t.start();
+    Stmt s(gDB->handle(), sql);
+    sqlite3_bind_int(s.get(), 1, person);
+    QVector<double> x, high, low;
+    while (s.step()) {
+        x.append(double(x.size()));
+        high.append(sqlite3_column_double(s.get(), 1));
+        low.append(sqlite3_column_double(s.get(), 2));
+    }
+    plot->clearGraphs();
+    plot->addGraph()->setData(x, high, true);
+    plot->addGraph()->setData(x, low, true);
+    plot->rescaleAxes();
+    plot->replot(QCustomPlot::rpImmediateRefresh);
+    const QImage shot = plot->grab().toImage();
+    if (shot.isNull())
+        throw std::runtime_error("no picture of the plot");
+    return msSince(t);
+}
+
+// The floor of a report: the period's readings read by plain SQLite into an HTML table written
+// to a file, and its chart images saved by a bare plot.
+double reportFloorMs(const std::string& sql, int person, int images)
+{
+    static QCustomPlot* plot = [] {
+        auto* p = new QCustomPlot;
+        p->resize(1280, 600);
+        auto* candles = new QCPFinancial(p->xAxis, p->yAxis);
+        candles->setChartStyle(QCPFinancial::csCandlestick);
+        for (int d = 0; d < 124; ++d)
+            candles->addData(d, 80 + d % 10, 140 + d % 20, 70 + d % 10, 130 + d % 20);
+        p->rescaleAxes();
+        return p;
+    }();
+    const QString folder = App::Path();
+    QElapsedTimer t;
+    t.start();
+    Stmt s(gDB->handle(), sql);
+    sqlite3_bind_int(s.get(), 1, person);
+    QByteArray html = "<TABLE>";
+    while (s.step()) {
+        html += "<TR>";
+        for (int c = 0; c < sqlite3_column_count(s.get()); ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s.get(), c));
+            html += "<TD>";
+            html += text ? text : "";
+            html += "</TD>";
+        }
+        html += "</TR>\r\n";
+    }
+    html += "</TABLE>";
+    QFile file(folder + QStringLiteral("/floor.htm"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size())
+        throw std::runtime_error("no floor page written");
+    file.close();
+    for (int i = 0; i < images; ++i) {
+        if (!plot->saveJpg(folder + QStringLiteral("/floor.jpeg"), 700, 300, 1.0, 100))
+            throw std::runtime_error("no bare JPEG written");
+    }
     return msSince(t);
 }
 
@@ -298,6 +383,127 @@ void measure(int years, Results& results)
         "Browse, daily, All Period, Show Data", medianOf(3, [&] { return show(0, QStringLiteral("All Period")); }),
         medianOf(3, [&] { return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT", person); }));
     closeGrid();
+
+    // The chart window over the form: its open, then each of its actions on the open window.
+    auto openChart = []() -> frmChart& {
+        auto& chart = vb::defaultInstance<frmChart>();
+        chart.Load();
+        chart.resize(1280, 800);
+        chart.show();
+        return chart;
+    };
+    auto closeChart = [] {
+        vb::defaultInstance<frmChart>().Unload();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const std::string monthFrom = std::to_string(lastYear) + "-12-01";
+    const std::string monthSql = std::string("SELECT M.MSRD_DT, M.HBP, M.LBP ") + kJoins +
+                                 "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" + monthFrom + "' ORDER BY M.MSRD_DT";
+    const std::string yearSql =
+        "SELECT MNTH, HBP, LBP FROM AVERAGE_MONTH WHERE PRSN_KY = ? AND MNTH >= '" + lastYearFrom + "' ORDER BY MNTH";
+    auto monthFloor = [&] { return medianOf(kRuns, [&] { return plotFloorMs(monthSql, person); }); };
+    openChart();
+    closeChart();
+    record("open the chart window",
+           medianOf(kRuns,
+                    [&] {
+                        QElapsedTimer t;
+                        t.start();
+                        const QImage shot = openChart().grab().toImage();
+                        const double ms = msSince(t);
+                        closeChart();
+                        return ms;
+                    }),
+           monthFloor());
+    frmChart& chart = openChart();
+    int turn = 0;
+    record(
+        "chart, change month",
+        medianOf(kRuns * 2, [&] { return timed([&] { chart.usrMonthYear1->SelectPeriod(lastYear, 1 + ++turn % 12); }, chart); }),
+        monthFloor());
+    for (int plot = 0; plot <= 5; ++plot) {
+        // Each plot once before it is timed: its settings are read on first use.
+        chart.optFact[std::size_t(plot)]->setChecked(true);
+    }
+    record("chart, plot",
+           medianOf(kRuns * 2, [&] { return timed([&] { chart.optFact[std::size_t(++turn % 6)]->setChecked(true); }, chart); }),
+           monthFloor());
+    chart.optFact[0]->setChecked(true);
+    record("chart, top-axis option",
+           medianOf(kRuns * 2, [&] { return timed([&] { chart.optTopLbl[std::size_t(++turn % 4)]->setChecked(true); }, chart); }),
+           monthFloor());
+    record("chart, level",
+           medianOf(kRuns * 2, [&] { return timed([&] { chart.lstPlotType->setCurrentRow(++turn % 4); }, chart); }),
+           monthFloor());
+    chart.lstPlotType->setCurrentRow(3);
+    // A year of monthly averages, the years taken in turn (a single year is chosen again).
+    record("chart, change year",
+           medianOf(kRuns * 2,
+                    [&] {
+                        return timed([&] { chart.usrMonthYear1->SelectPeriod(lastYear - ++turn % std::min(years, 2), 1); },
+                                     chart);
+                    }),
+           medianOf(kRuns, [&] { return plotFloorMs(yearSql, person); }));
+    chart.lstPlotType->setCurrentRow(0);
+    const int chartMine = chart.cmbPerson->findData(person), chartTheirs = chart.cmbPerson->findData(other);
+    record("chart, person",
+           medianOf(kRuns * 2,
+                    [&] {
+                        return timed(
+                            [&] {
+                                chart.cmbPerson->setCurrentIndex(++turn % 2 ? chartTheirs : chartMine);
+                                chart.cmbPerson_Click();
+                            },
+                            chart);
+                    }),
+           monthFloor());
+    chart.cmbPerson->setCurrentIndex(chartMine);
+    chart.cmbPerson_Click();
+    closeChart();
+
+    // The report for the doctor, as its window makes it.
+    gPersonKey = person;
+    exec(gDB->handle(), "UPDATE PERSON SET AGE = 52, HGT = 68, SEX = 'M' WHERE PRSN_KY = " + std::to_string(person));
+    gWeightUnit = 1;
+    gWeightUnitText = QStringLiteral("lb");
+    gHeightUnit = 1;
+    clsDefaultChartValues().CreateDefaultPlots(person);
+    auto& report = vb::defaultInstance<frmReportDoctor>();
+    report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
+    report.Load();
+    report.resize(1280, 800);
+    report.show();
+    auto tick = [&](bool charts, int period) {
+        report.lstSelectPeriod->setCurrentRow(period);
+        for (QCheckBox* box : {report.chkBP, report.chkPLSE, report.chkWt, report.chkTemp, report.chkTemp1, report.chkSugar,
+                               report.chkRegimen, report.chkMood, report.chkCmmnt})
+            box->setChecked(true);
+        report.chkIncludeChart->setChecked(charts);
+        for (QCheckBox* box : report.chkFact)
+            box->setChecked(true);
+    };
+    int images = 0;
+    auto makeReport = [&] {
+        const int before = report.ChartImageNumber;
+        const double ms = timed([&] { report.cmdShow_Click(); }, report);
+        images = report.ChartImageNumber - before;
+        if (report.LastPage().isEmpty())
+            throw std::runtime_error("no page written");
+        return ms;
+    };
+    const std::string readings = std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ";
+    tick(false, 4); // "Last 1 Year"
+    record("report for the doctor, last year, no charts", medianOf(3, makeReport), medianOf(3, [&] {
+               return reportFloorMs(readings + "AND M.MSRD_DT >= '" + lastYearFrom + "' ORDER BY M.MSRD_DT", person, 0);
+           }));
+    tick(true, 0); // "All Period"
+    const double allYears = makeReport();
+    record("report for the doctor, all years, chart images", allYears,
+           reportFloorMs(readings + "ORDER BY M.MSRD_DT", person, images));
+    figure(("report for the doctor, all years, chart images at " + std::to_string(years) + " years, images").c_str(), images,
+           "images");
+    report.Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     closeMeasure();
 }
 
@@ -325,6 +531,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    services::TestServices services; // the report's messages and dialogs answered, none shown
     try {
         run();
     } catch (const std::exception& e) {
