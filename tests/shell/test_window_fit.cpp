@@ -31,10 +31,14 @@
 
 namespace {
 
+// A resize reaches nested layouts one posted event at a time (the main window, the area, the
+// form, its flowing groups, each group), so a few rounds are needed before the last one lands.
 void settle()
 {
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
 }
 
 // Controls that hold no other controls: they are checked whole, not looked into.
