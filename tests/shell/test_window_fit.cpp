@@ -242,7 +242,9 @@ TEST_F(WindowFitTest, AWindowOfItsOwnIsWholeWithinASmallScreensAreaUnderALargeFo
             // Its body scrolls sideways only when its controls are wider than the area lets it be.
             if (const auto* body = window.findChild<QScrollArea*>(QStringLiteral("scroller"))) {
                 const int room = area.width() - frame.left() - frame.right() - (window.width() - body->viewport()->width());
-                EXPECT_EQ(body->widget()->minimumWidth() > room, body->horizontalScrollBar()->maximum() > 0);
+                const QWidget& controls = *body->widget();
+                EXPECT_EQ(std::max(controls.minimumWidth(), controls.minimumSizeHint().width()) > room,
+                          body->horizontalScrollBar()->maximum() > 0);
             }
             form.Unload();
         };
