@@ -259,7 +259,7 @@ void frmBMI::Form_Load()
             cmbPerson_Click();
     }
     layOutScale();
-    vb::openAtBodySize(*this);
+    vb::openAtBodySize(*this, true);
 }
 
 void frmBMI::Form_Activate()

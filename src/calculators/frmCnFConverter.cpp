@@ -67,7 +67,7 @@ frmCnFConverter::frmCnFConverter(QWidget* parent) : vb::Form(QStringLiteral("frm
     // own size; the main window's fitting only moves it.
     StatusBar1->setMinimumWidth(StatusBar1->fontMetrics().horizontalAdvance(PromptText()) + 40);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    vb::openAtBodySize(*this);
+    vb::openAtBodySize(*this, true);
 
     calculators::onKeyPress(TxtC, [this](int& key) { TxtC_KeyPress(key); });
     calculators::onKeyPress(txtF, [this](int& key) { txtF_KeyPress(key); });

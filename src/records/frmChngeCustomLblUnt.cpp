@@ -227,7 +227,7 @@ frmChngeCustomLblUnt::frmChngeCustomLblUnt(QWidget* parent) : vb::Form(QStringLi
     content->addLayout(buttons);
     content->setContentsMargins(11, 11, 11, 8);
     content->setSizeConstraint(QLayout::SetFixedSize);
-    vb::openAtBodySize(*this);
+    vb::openAtBodySize(*this, true);
 }
 
 frmChngeCustomLblUnt::~frmChngeCustomLblUnt() = default;

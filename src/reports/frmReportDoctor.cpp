@@ -263,7 +263,7 @@ void frmReportDoctor::Form_Load()
     chkTemp1->setText(captions::plain(Temp1LBL));
     chkFact[4]->setText(captions::plain(Temp1LBL));
     // As large as the controls ask with the captions they show.
-    vb::openAtBodySize(*this);
+    vb::openAtBodySize(*this, false);
 }
 
 void frmReportDoctor::Form_Resize()

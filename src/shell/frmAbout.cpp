@@ -115,7 +115,7 @@ void frmAbout::Form_Load()
         "Brannoway Vudevivoviro envisions creating software that are educational and  helpful at affordable price. Your "
         "support is greatly appreciated."));
     // The wrapped texts decide the height, at the width the window takes.
-    vb::openAtBodySize(*this);
+    vb::openAtBodySize(*this, false);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

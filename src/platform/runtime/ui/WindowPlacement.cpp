@@ -69,7 +69,8 @@ QSize withRoomForScrollBars(const QWidget& window, QSize fits, const QSize& room
         return fits;
     const QSize controls = controlsOf(*body), around = aroundBody(window, *body);
     const int bar = scrollBarExtent(*body);
-    const QSize most = room.boundedTo(window.maximumSize());
+    // A window of fixed size takes the size its body fits at; another grows no larger than its largest.
+    const QSize most = window.minimumSize() == window.maximumSize() ? room : room.boundedTo(window.maximumSize());
     if (fits.height() - around.height() < controls.height())
         fits.setWidth(std::max(fits.width(), std::min(most.width(), controls.width() + around.width() + bar)));
     if (fits.width() - around.width() < controls.width())
@@ -163,9 +164,13 @@ void keepWithinScreen(QWidget& window)
 void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
 {
     const QSize room = area.size().shrunkBy(frame);
-    const QSize fits = withRoomForScrollBars(
-                           window, QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())), room)
-                           .expandedTo(window.minimumSize());
+    QSize fits = withRoomForScrollBars(
+        window, QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())), room);
+    if (bodyOf(window) && window.minimumSize() == window.maximumSize() && fits != window.size()) {
+        // A window of fixed size whose body scrolls keeps the size it fits at.
+        window.setFixedSize(fits);
+    }
+    fits = fits.expandedTo(window.minimumSize());
     if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) {
         // Not placed yet: its place is chosen when it is first shown.
         if (fits != window.size())
@@ -198,15 +203,16 @@ QMargins WindowMargins(const QWidget& window)
             style.pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, &window)};
 }
 
-void openAtBodySize(QWidget& window)
+void openAtBodySize(QWidget& window, bool fixed)
 {
     const QScrollArea* body = bodyOf(window);
     if (!body)
         return;
     const QSize size = controlsOf(*body) + aroundBody(window, *body);
-    const int bar = scrollBarExtent(*body);
-    window.setMaximumSize(size + QSize(bar, bar));
-    window.resize(size);
+    if (fixed)
+        window.setFixedSize(size);
+    else
+        window.resize(size);
 }
 
 } // namespace vb

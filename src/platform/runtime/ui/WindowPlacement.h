@@ -27,10 +27,10 @@ void keepWithin(QWidget& window, const QRect& area, const QMargins& frame);
 void placeWhenFirstShown(QWidget& window);
 
 // A window of its own whose controls lie in a scrolling body (makeScrollingBody) opens as large
-// as they ask, and grows no larger but by room for the scroll bars; made smaller (to fit a small
-// screen), its body scrolls, and keepWithin gives it room for the one scroll bar it needs.
-// Called once the controls are laid out.
-void openAtBodySize(QWidget& window);
+// as they ask; a fixed one keeps that size. Made smaller by keepWithin (a small screen, a large
+// font), its body scrolls, and it is given room for the one scroll bar it needs; a fixed one
+// keeps the size it then fits at. Called once the controls are laid out.
+void openAtBodySize(QWidget& window, bool fixed);
 // The margins the style keeps around the controls of a window of its own, for a scrolling body
 // to keep them.
 QMargins WindowMargins(const QWidget& window);
