@@ -8,6 +8,7 @@
 #include "platform/runtime/App.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/ui/Colors.h"
+#include "platform/runtime/ui/Form.h"
 #include "platform/runtime/ui/Interaction.h"
 #include "platform/runtime/ui/MsgBox.h"
 #include "platform/runtime/ui/WindowPlacement.h"
@@ -181,7 +182,9 @@ frmBMI::frmBMI(QWidget* parent) : vb::Form(QStringLiteral("frmBMI"), parent)
     resultLayout->addWidget(lblBMI, 0, Qt::AlignLeft);
     resultLayout->addWidget(scalePanel);
 
-    auto* layout = new QVBoxLayout(this);
+    // A body that scrolls on a screen too small for it, with the margins of the window itself.
+    QVBoxLayout* layout = vb::makeScrollingBody(this).layout;
+    layout->setContentsMargins(vb::WindowMargins(*this));
     layout->addLayout(top);
     layout->addWidget(fraBMI);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -256,6 +259,7 @@ void frmBMI::Form_Load()
             cmbPerson_Click();
     }
     layOutScale();
+    vb::openAtBodySize(*this, true);
 }
 
 void frmBMI::Form_Activate()

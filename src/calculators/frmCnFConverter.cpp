@@ -4,7 +4,9 @@
 #include "data/BodyMassIndex.h"
 #include "data/ui/modHealthUi.h"
 #include "platform/runtime/Conversions.h"
+#include "platform/runtime/ui/Form.h"
 #include "platform/runtime/ui/MsgBox.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,7 +58,8 @@ frmCnFConverter::frmCnFConverter(QWidget* parent) : vb::Form(QStringLiteral("frm
     inner->setContentsMargins(12, 12, 12, 6);
     inner->addLayout(boxes);
     inner->addLayout(buttons);
-    auto* layout = new QVBoxLayout(this);
+    // A body that scrolls on a screen too small for it, the prompt with it.
+    QVBoxLayout* layout = vb::makeScrollingBody(this).layout;
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(inner);
     layout->addWidget(StatusBar1);
@@ -64,6 +67,7 @@ frmCnFConverter::frmCnFConverter(QWidget* parent) : vb::Form(QStringLiteral("frm
     // own size; the main window's fitting only moves it.
     StatusBar1->setMinimumWidth(StatusBar1->fontMetrics().horizontalAdvance(PromptText()) + 40);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    vb::openAtBodySize(*this, true);
 
     calculators::onKeyPress(TxtC, [this](int& key) { TxtC_KeyPress(key); });
     calculators::onKeyPress(txtF, [this](int& key) { txtF_KeyPress(key); });

@@ -7,6 +7,7 @@
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/ui/MsgBox.h"
 #include "platform/runtime/ui/TextLimits.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 #include "records/frmDSetGoal.h"
 #include "records/frmMeasure.h"
 #include "records/frmPerson.h"
@@ -217,22 +218,16 @@ frmChngeCustomLblUnt::frmChngeCustomLblUnt(QWidget* parent) : vb::Form(QStringLi
     buttons->addWidget(cmdApply);
     buttons->addWidget(cmdClose);
 
-    auto* content = new QVBoxLayout;
+    // A dialog of fixed content: it opens at its natural size, the only one that reads well, and
+    // scrolls on a screen too small for it.
+    QVBoxLayout* content = vb::makeScrollingBody(this, StatusBar1).layout;
     content->addWidget(Frame1);
     content->addLayout(units);
     content->addSpacing(4);
     content->addLayout(buttons);
-
     content->setContentsMargins(11, 11, 11, 8);
-    auto* outer = new QVBoxLayout(this);
-    // A dialog of fixed content: its natural size is the only one that reads well.
-    outer->setSizeConstraint(QLayout::SetFixedSize);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    auto* margins = new QWidget(this);
-    margins->setLayout(content);
-    outer->addWidget(margins, 1);
-    outer->addWidget(StatusBar1);
+    content->setSizeConstraint(QLayout::SetFixedSize);
+    vb::openAtBodySize(*this, true);
 }
 
 frmChngeCustomLblUnt::~frmChngeCustomLblUnt() = default;

@@ -24,6 +24,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStatusBar>
 
 #include <algorithm>
@@ -136,7 +138,17 @@ frmImportMeasurements::frmImportMeasurements()
 {
     setCaption(QStringLiteral("Import the Data from File"));
 
-    fraTop = new QWidget(this);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+    // The controls are placed by hand on a body that scrolls when the window is smaller than they
+    // need (a small screen, a large font).
+    const vb::ScrollingBody scrolling = vb::makeScrollingBody(this, StatusBar1);
+    body_ = scrolling.scroller->widget();
+    delete scrolling.layout;
+    body_->installEventFilter(this);
+
+    fraTop = new QWidget(body_);
     lblPerson = new QLabel(QStringLiteral("Select Person:"), fraTop);
     cboPerson = vb::makeComboBox(fraTop, "cboPerson");
     cboPerson->setMinimumContentsLength(24);
@@ -216,7 +228,7 @@ frmImportMeasurements::frmImportMeasurements()
     top->setColumnStretch(2, 1);
     top->setRowStretch(6, 1);
 
-    txtError = new QPlainTextEdit(this);
+    txtError = new QPlainTextEdit(body_);
     txtError->setObjectName(QStringLiteral("txtError"));
     txtError->setReadOnly(true);
     imgExpand = new QLabel(this);
@@ -227,15 +239,12 @@ frmImportMeasurements::frmImportMeasurements()
     imgContract->setObjectName(QStringLiteral("imgContract"));
     imgContract->setPixmap(arrowPicture(false));
     imgContract->hide();
-    cmdArrows = vb::makeButton(this, "cmdArrows", QString());
+    cmdArrows = vb::makeButton(body_, "cmdArrows", QString());
     cmdArrows->setIcon(imgExpand->pixmap());
     cmdArrows->setToolTip(QStringLiteral("Enlarge or restore the error panel"));
 
-    vsFGImport = new VSFlexGrid(this);
+    vsFGImport = new VSFlexGrid(body_);
     vsFGImport->setObjectName(QStringLiteral("vsFGImport"));
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
 
     connect(cmdGenerateTemplate, &QPushButton::clicked, this, [this] { guarded([this] { cmdGenerateTemplate_Click(); }); });
     connect(cmdImportFile, &QPushButton::clicked, this, [this] { guarded([this] { cmdImportFile_Click(); }); });
@@ -393,17 +402,21 @@ void frmImportMeasurements::placeErrorPanel(int errorTop)
     const int top = vb::TwipsToPixelsY(errorTop, this);
     const int height = vb::TwipsToPixelsY(kErrorHeight, this);
     const int buttonSize = vb::TwipsToPixelsX(kArrowsSize, this);
-    const int innerWidth = width();
     const int left = margin;
-    StatusBar1->setGeometry(0, this->height() - StatusBar1->sizeHint().height(), innerWidth, StatusBar1->sizeHint().height());
+    // The body is never smaller than the panel above the grid and a few of the grid's rows.
+    const int gridTop = top + height + vb::TwipsToPixelsY(kMargin, this);
+    const QSize least(std::max(fraTop->minimumSizeHint().width() + 2 * margin, 4 * buttonSize),
+                      gridTop + vb::TwipsToPixelsY(kErrorHeight, this));
+    if (body_->minimumSize() != least)
+        body_->setMinimumSize(least);
+    const int innerWidth = body_->width();
     const int buttonLeft = innerWidth - buttonSize - margin;
     const int errorWidth = innerWidth - left - buttonSize - margin - vb::TwipsToPixelsX(100, this);
     if (errorWidth <= 0)
         return; // too small a window keeps its controls as they were
     txtError->setGeometry(left, top, errorWidth, height);
     cmdArrows->setGeometry(buttonLeft, top + (height - buttonSize) / 2, buttonSize, buttonSize);
-    const int gridTop = top + height + vb::TwipsToPixelsY(kMargin, this);
-    const int gridHeight = this->height() - (StatusBar1->height() + gridTop);
+    const int gridHeight = body_->height() - gridTop;
     if (gridHeight > 0)
         vsFGImport->setGeometry(left, gridTop, innerWidth - left - margin, gridHeight);
     fraTop->setGeometry(left, vb::TwipsToPixelsY(kErrorTopExpanded, this), innerWidth - 2 * margin,
@@ -411,6 +424,13 @@ void frmImportMeasurements::placeErrorPanel(int errorTop)
 }
 
 void frmImportMeasurements::Form_Resize() { placeErrorPanel(expanded_ ? kErrorTopExpanded : kErrorTopRestored); }
+
+bool frmImportMeasurements::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == body_ && event->type() == QEvent::Resize)
+        Form_Resize();
+    return vb::Form::eventFilter(watched, event);
+}
 
 int frmImportMeasurements::storedNameSize() const
 {

@@ -98,6 +98,7 @@ public:
 protected:
     void Form_Load() override;
     void Form_Resize() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
 
@@ -129,6 +130,7 @@ private:
     // Whether the file's name fits to be remembered; when it does not, tells so, once for each name.
     bool tellIfNotRemembered(const QString& name);
 
+    QWidget* body_ = nullptr; // the scrolling body the controls are placed on
     QWidget* fraTop;
     QString chosenPath_;
     QString separator_;

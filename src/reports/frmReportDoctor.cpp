@@ -14,6 +14,7 @@
 #include "platform/runtime/ui/MsgBox.h"
 #include "platform/runtime/ui/NamedControls.h"
 #include "platform/runtime/ui/UserInputDrop.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 #include "platform/services/Services.h"
 #include "platform/services/Shell.h"
 #include "reports/GridExport.h"
@@ -211,13 +212,15 @@ frmReportDoctor::frmReportDoctor() : vb::Form(QStringLiteral("frmReportDoctor"))
     go->addWidget(cmdShow);
     bottom->addLayout(go);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(8, 8, 8, 0);
+    // A body that scrolls on a screen too small for it.
+    QVBoxLayout* layout = vb::makeScrollingBody(this, StatusBar1).layout;
+    this->layout()->setContentsMargins(8, 8, 8, 0);
+    this->layout()->setSpacing(layout->spacing());
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(top);
     layout->addLayout(middle);
     layout->addLayout(bottom);
     layout->addStretch();
-    layout->addWidget(StatusBar1);
 
     using errorreport::guarded;
     connect(cboPerson, &QComboBox::activated, this, [this] { guarded([this] { cboPerson_Click(); }); });
@@ -261,6 +264,8 @@ void frmReportDoctor::Form_Load()
     chkFact[3]->setText(captions::plain(TempLBL));
     chkTemp1->setText(captions::plain(Temp1LBL));
     chkFact[4]->setText(captions::plain(Temp1LBL));
+    // As large as the controls ask with the captions they show.
+    vb::openAtBodySize(*this, false);
 }
 
 void frmReportDoctor::Form_Resize()

@@ -1,6 +1,8 @@
 #include "shell/frmAbout.h"
 
 #include "platform/runtime/App.h"
+#include "platform/runtime/ui/Form.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -76,11 +78,12 @@ frmAbout::frmAbout(QWidget* parent) : vb::Form(QStringLiteral("frmAbout"), paren
     bottom->addSpacing(8);
     bottom->addWidget(cmdOK, 0, Qt::AlignBottom);
 
-    auto* layout = new QVBoxLayout(this);
+    // A body that scrolls on a screen too small for it, with the margins of the window itself.
+    QVBoxLayout* layout = vb::makeScrollingBody(this).layout;
+    layout->setContentsMargins(vb::WindowMargins(*this));
     layout->addLayout(top);
     layout->addWidget(line);
     layout->addLayout(bottom);
-    layout->setSizeConstraint(QLayout::SetMinimumSize);
 
     connect(cmdOK, &QPushButton::clicked, this, [this] { cmdOK_Click(); });
 }
@@ -111,12 +114,8 @@ void frmAbout::Form_Load()
     lblWarning[1]->setText(QStringLiteral(
         "Brannoway Vudevivoviro envisions creating software that are educational and  helpful at affordable price. Your "
         "support is greatly appreciated."));
-    // The wrapped texts decide the height: at the width the window takes, which a large font
-    // makes narrower for them than the width adjustSize measured their lines at.
-    adjustSize();
-    const int needed = layout()->totalHeightForWidth(width());
-    if (needed > height())
-        resize(width(), needed);
+    // The wrapped texts decide the height, at the width the window takes.
+    vb::openAtBodySize(*this, false);
 }
 
 void frmAbout::cmdOK_Click() { Unload(); }

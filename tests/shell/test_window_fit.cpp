@@ -6,6 +6,7 @@
 
 #include "platform/controls/VSFlexGrid.h"
 #include "platform/runtime/ui/Form.h"
+#include "platform/runtime/ui/WindowPlacement.h"
 #include "records/frmMeasure.h"
 
 #include <QAbstractButton>
@@ -209,6 +210,59 @@ TEST_F(WindowFitTest, TheMainWindowOpensInProportionToTheFontWithinTheScreen)
         EXPECT_TRUE(main.screen()->availableGeometry().contains(main.frameGeometry()));
         exitProgram();
     }
+}
+
+TEST_F(WindowFitTest, AWindowOfItsOwnIsWholeWithinASmallScreensAreaUnderALargeFont)
+{
+    // A 1024x600 screen with a 40-pixel panel, a usual frame, and a 16 pt font.
+    const QRect area(0, 40, 1024, 560);
+    const QMargins frame(4, 44, 4, 4);
+    const DesktopFont font(16);
+    startProgram();
+    mdiHealth& main = *mainWindow();
+    const struct {
+        const char* form;
+        void (mdiHealth::*open)();
+        bool modal;
+    } windows[] = {
+        {"frmBMI", &mdiHealth::mnuBMI_Click, false},
+        {"frmReportDoctor", &mdiHealth::mnuReportForDoctor_Click, true},
+        {"frmImportMeasurements", &mdiHealth::mnuImportMeasurements_Click, true},
+        {"frmChngeCustomLblUnt", &mdiHealth::mnuChngeCustomLblUnt_Click, true},
+        {"frmPictureManager", &mdiHealth::mnuPicture_Click, true},
+        {"frmTip", &mdiHealth::mnuTip_Click, true},
+        {"frmAbout", &mdiHealth::mnuAbout_Click, true},
+        {"frmCnFConverter", &mdiHealth::mnuFC_Click, false},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.form);
+        auto check = [&](vb::FormBase& form) {
+            settle();
+            QWidget& window = *form.Window();
+            vb::keepWithin(window, area, frame);
+            settle();
+            expectWholeAndApart(&window);
+            EXPECT_TRUE(area.contains(window.geometry().marginsAdded(frame))) << window.width() << "x" << window.height();
+            // Its body scrolls sideways only when its controls are wider than the area lets it be.
+            if (const auto* body = window.findChild<QScrollArea*>(QStringLiteral("scroller"))) {
+                const int room = area.width() - frame.left() - frame.right() - (window.width() - body->viewport()->width());
+                const QWidget& controls = *body->widget();
+                EXPECT_EQ(std::max(controls.minimumWidth(), controls.minimumSizeHint().width()) > room,
+                          body->horizontalScrollBar()->maximum() > 0);
+            }
+            form.Unload();
+        };
+        if (w.modal)
+            services().modal().Expect(check);
+        (main.*w.open)();
+        if (!w.modal) {
+            vb::FormBase* form = vb::Forms().Find(QLatin1String(w.form));
+            ASSERT_TRUE(form);
+            check(*form);
+        }
+        settle();
+    }
+    exitProgram();
 }
 
 void WindowFitTest::everyWindowIsWholeApartAndWithinItsArea()

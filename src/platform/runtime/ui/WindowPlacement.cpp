@@ -4,7 +4,9 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QWidget>
 
@@ -19,6 +21,61 @@ const QScreen* screenOf(const QWidget& window)
     if (const QScreen* screen = window.screen())
         return screen;
     return QGuiApplication::primaryScreen();
+}
+
+// The scrolling body of a window whose controls lie in one.
+const QScrollArea* bodyOf(const QWidget& window)
+{
+    const auto* body = window.findChild<QScrollArea*>(QStringLiteral("scroller"), Qt::FindDirectChildrenOnly);
+    return body && body->widget() && window.layout() ? body : nullptr;
+}
+
+// The room the body's controls ask.
+QSize controlsOf(const QScrollArea& body)
+{
+    const QWidget& content = *body.widget();
+    QLayout* layout = content.layout();
+    if (!layout)
+        return content.minimumSize();
+    layout->activate();
+    QSize size = content.sizeHint().expandedTo(content.minimumSize());
+    // Wrapped texts ask a height for the width they are given.
+    if (layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    return size;
+}
+
+// What the window has around its body: its margins, and what lies below the body (a status bar).
+QSize aroundBody(const QWidget& window, const QScrollArea& body)
+{
+    const QLayout& layout = *window.layout();
+    QSize around(0, 0);
+    for (int i = 0; i < layout.count(); ++i) {
+        const QLayoutItem* item = layout.itemAt(i);
+        if (item->widget() != &body && !item->isEmpty())
+            around.rheight() += layout.spacing() + item->sizeHint().height();
+    }
+    return around.grownBy(layout.contentsMargins());
+}
+
+int scrollBarExtent(const QScrollArea& body) { return body.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &body); }
+
+// A window whose body is cut short one way scrolls that way; the scroll bar then takes room the
+// other way, which the window is given when there is some, so that it need not scroll both ways.
+QSize withRoomForScrollBars(const QWidget& window, QSize fits, const QSize& room)
+{
+    const QScrollArea* body = bodyOf(window);
+    if (!body)
+        return fits;
+    const QSize controls = controlsOf(*body), around = aroundBody(window, *body);
+    const int bar = scrollBarExtent(*body);
+    // A window of fixed size takes the size its body fits at; another grows no larger than its largest.
+    const QSize most = window.minimumSize() == window.maximumSize() ? room : room.boundedTo(window.maximumSize());
+    if (fits.height() - around.height() < controls.height())
+        fits.setWidth(std::max(fits.width(), std::min(most.width(), controls.width() + around.width() + bar)));
+    if (fits.width() - around.width() < controls.width())
+        fits.setHeight(std::max(fits.height(), std::min(most.height(), controls.height() + around.height() + bar)));
+    return fits;
 }
 
 } // namespace
@@ -107,8 +164,13 @@ void keepWithinScreen(QWidget& window)
 void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
 {
     const QSize room = area.size().shrunkBy(frame);
-    const QSize fits =
-        QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())).expandedTo(window.minimumSize());
+    QSize fits = withRoomForScrollBars(
+        window, QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())), room);
+    if (bodyOf(window) && window.minimumSize() == window.maximumSize() && fits != window.size()) {
+        // A window of fixed size whose body scrolls keeps the size it fits at.
+        window.setFixedSize(fits);
+    }
+    fits = fits.expandedTo(window.minimumSize());
     if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) {
         // Not placed yet: its place is chosen when it is first shown.
         if (fits != window.size())
@@ -131,5 +193,26 @@ void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
 }
 
 void placeWhenFirstShown(QWidget& window) { new FirstShowPlacer(window); }
+
+QMargins WindowMargins(const QWidget& window)
+{
+    const QStyle& style = *window.style();
+    return {style.pixelMetric(QStyle::PM_LayoutLeftMargin, nullptr, &window),
+            style.pixelMetric(QStyle::PM_LayoutTopMargin, nullptr, &window),
+            style.pixelMetric(QStyle::PM_LayoutRightMargin, nullptr, &window),
+            style.pixelMetric(QStyle::PM_LayoutBottomMargin, nullptr, &window)};
+}
+
+void openAtBodySize(QWidget& window, bool fixed)
+{
+    const QScrollArea* body = bodyOf(window);
+    if (!body)
+        return;
+    const QSize size = controlsOf(*body) + aroundBody(window, *body);
+    if (fixed)
+        window.setFixedSize(size);
+    else
+        window.resize(size);
+}
 
 } // namespace vb

@@ -26,6 +26,15 @@ void keepWithin(QWidget& window, const QRect& area, const QMargins& frame);
 // main window (or the screen when none is loaded) and within the screen.
 void placeWhenFirstShown(QWidget& window);
 
+// A window of its own whose controls lie in a scrolling body (makeScrollingBody) opens as large
+// as they ask; a fixed one keeps that size. Made smaller by keepWithin (a small screen, a large
+// font), its body scrolls, and it is given room for the one scroll bar it needs; a fixed one
+// keeps the size it then fits at. Called once the controls are laid out.
+void openAtBodySize(QWidget& window, bool fixed);
+// The margins the style keeps around the controls of a window of its own, for a scrolling body
+// to keep them.
+QMargins WindowMargins(const QWidget& window);
+
 // The place of a window of the given size inside an area: as near to where it is as lies within
 // the area, its top left corner in the area when the window is the larger.
 QRect placedWithin(const QRect& window, const QRect& area);
