@@ -2,6 +2,7 @@
 // window the menus open stands out from the ground it is drawn on: captions against the pixels
 // behind them, grid cells against their cell colours, a chart's texts against its panel and a
 // rich text's runs against their box.
+#include "shell/MenuWindows.h"
 #include "shell/ShellFixture.h"
 
 #include "platform/controls/TChart.h"
@@ -27,11 +28,7 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i)
-        QApplication::processEvents();
-}
+void settle() { testing_shell::settleLayouts(); }
 
 std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
 
@@ -190,28 +187,7 @@ TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASw
         settle();
         checkWindow(&main);
 
-        const struct {
-            const char* form;
-            std::function<void()> open;
-            bool modal;
-        } windows[] = {
-            {"frmPerson", [&] { main.mnuPerson_Click(); }, false},
-            {"frmRegimen", [&] { main.mnuRegimen_Click(); }, false},
-            {"frmMeasure", [&] { main.mnuMeasure_Click(); }, false},
-            {"frmChart", [&] { main.mnuChart_Click(); }, false},
-            {"frmGrid", [&] { main.mnuGrid_Click(); }, false},
-            {"frmMemo", [&] { main.mnuMemoOpen_Click(); }, false},
-            {"frmBMI", [&] { main.mnuBMI_Click(); }, false},
-            {"frmBiologicalClockWork", [&] { main.mnuWrkBio_Click(); }, false},
-            {"frmCnFConverter", [&] { main.mnuFC_Click(); }, false},
-            {"frmReportDoctor", [&] { main.mnuReportForDoctor_Click(); }, true},
-            {"frmImportMeasurements", [&] { main.mnuImportMeasurements_Click(); }, true},
-            {"frmChngeCustomLblUnt", [&] { main.mnuChngeCustomLblUnt_Click(); }, true},
-            {"frmPictureManager", [&] { main.mnuPicture_Click(); }, true},
-            {"frmTip", [&] { main.mnuTip_Click(); }, true},
-            {"frmAbout", [&] { main.mnuAbout_Click(); }, true},
-        };
-        for (const auto& w : windows) {
+        for (const auto& w : testing_shell::menuWindows()) {
             SCOPED_TRACE(w.form);
             auto check = [&](vb::FormBase& form) {
                 settle();
@@ -226,14 +202,7 @@ TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASw
                 }
                 form.Unload();
             };
-            if (w.modal)
-                services().modal().Expect(check);
-            w.open();
-            if (!w.modal) {
-                vb::FormBase* form = vb::Forms().Find(QLatin1String(w.form));
-                ASSERT_TRUE(form);
-                check(*form);
-            }
+            testing_shell::openAndCheck(services(), main, w, check);
             settle();
         }
         exitProgram();

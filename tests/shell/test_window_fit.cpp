@@ -2,6 +2,7 @@
 // caption as large as its text needs, no two controls over each other, and the window within
 // the client area (a window of its own within the screen) without the client area scrolling;
 // so under the desktop fonts people use as under the platform's own.
+#include "shell/MenuWindows.h"
 #include "shell/ShellFixture.h"
 
 #include "platform/controls/VSFlexGrid.h"
@@ -32,15 +33,7 @@
 
 namespace {
 
-// A resize reaches nested layouts one posted event at a time (the main window, the area, the
-// form, its flowing groups, each group), so a few rounds are needed before the last one lands.
-void settle()
-{
-    for (int i = 0; i < 10; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    }
-}
+void settle() { testing_shell::settleLayouts(); }
 
 // Controls that hold no other controls: they are checked whole, not looked into.
 bool isLeafControl(const QWidget* w)
@@ -220,21 +213,9 @@ TEST_F(WindowFitTest, AWindowOfItsOwnIsWholeWithinASmallScreensAreaUnderALargeFo
     const DesktopFont font(16);
     startProgram();
     mdiHealth& main = *mainWindow();
-    const struct {
-        const char* form;
-        void (mdiHealth::*open)();
-        bool modal;
-    } windows[] = {
-        {"frmBMI", &mdiHealth::mnuBMI_Click, false},
-        {"frmReportDoctor", &mdiHealth::mnuReportForDoctor_Click, true},
-        {"frmImportMeasurements", &mdiHealth::mnuImportMeasurements_Click, true},
-        {"frmChngeCustomLblUnt", &mdiHealth::mnuChngeCustomLblUnt_Click, true},
-        {"frmPictureManager", &mdiHealth::mnuPicture_Click, true},
-        {"frmTip", &mdiHealth::mnuTip_Click, true},
-        {"frmAbout", &mdiHealth::mnuAbout_Click, true},
-        {"frmCnFConverter", &mdiHealth::mnuFC_Click, false},
-    };
-    for (const auto& w : windows) {
+    for (const auto& w : testing_shell::menuWindows()) {
+        if (!w.ownWindow)
+            continue;
         SCOPED_TRACE(w.form);
         auto check = [&](vb::FormBase& form) {
             settle();
@@ -252,14 +233,7 @@ TEST_F(WindowFitTest, AWindowOfItsOwnIsWholeWithinASmallScreensAreaUnderALargeFo
             }
             form.Unload();
         };
-        if (w.modal)
-            services().modal().Expect(check);
-        (main.*w.open)();
-        if (!w.modal) {
-            vb::FormBase* form = vb::Forms().Find(QLatin1String(w.form));
-            ASSERT_TRUE(form);
-            check(*form);
-        }
+        testing_shell::openAndCheck(services(), main, w, check);
         settle();
     }
     exitProgram();
@@ -272,27 +246,6 @@ void WindowFitTest::everyWindowIsWholeApartAndWithinItsArea()
     const auto* overflow = main.menuBar()->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
     EXPECT_FALSE(overflow && overflow->isVisible());
 
-    const struct {
-        const char* form;
-        void (mdiHealth::*open)();
-        bool modal;
-    } windows[] = {
-        {"frmPerson", &mdiHealth::mnuPerson_Click, false},
-        {"frmRegimen", &mdiHealth::mnuRegimen_Click, false},
-        {"frmMeasure", &mdiHealth::mnuMeasure_Click, false},
-        {"frmChart", &mdiHealth::mnuChart_Click, false},
-        {"frmGrid", &mdiHealth::mnuGrid_Click, false},
-        {"frmMemo", &mdiHealth::mnuMemoOpen_Click, false},
-        {"frmBMI", &mdiHealth::mnuBMI_Click, false},
-        {"frmBiologicalClockWork", &mdiHealth::mnuWrkBio_Click, false},
-        {"frmCnFConverter", &mdiHealth::mnuFC_Click, false},
-        {"frmReportDoctor", &mdiHealth::mnuReportForDoctor_Click, true},
-        {"frmImportMeasurements", &mdiHealth::mnuImportMeasurements_Click, true},
-        {"frmChngeCustomLblUnt", &mdiHealth::mnuChngeCustomLblUnt_Click, true},
-        {"frmPictureManager", &mdiHealth::mnuPicture_Click, true},
-        {"frmTip", &mdiHealth::mnuTip_Click, true},
-        {"frmAbout", &mdiHealth::mnuAbout_Click, true},
-    };
     // Custom labels and units as long as the labels form takes them, as the windows show them.
     const char* const labels[] = {"TempLBL = 'Blood Oxygen', TempUnit = '% saturation', Temp1LBL = 'Temperature', "
                                   "Temp1Unit = 'deg. Celsius'",
@@ -306,7 +259,7 @@ void WindowFitTest::everyWindowIsWholeApartAndWithinItsArea()
         settle();
         const QSize size = main.size();
         ASSERT_EQ(maximised, main.isMaximized());
-        for (const auto& w : windows) {
+        for (const auto& w : testing_shell::menuWindows()) {
             SCOPED_TRACE(std::string(w.form) + (maximised ? " maximised at " : " at the opening size ") +
                          std::to_string(size.width()) + "x" + std::to_string(size.height()) + " with " + label);
             auto check = [&](vb::FormBase& form) {
@@ -343,16 +296,7 @@ void WindowFitTest::everyWindowIsWholeApartAndWithinItsArea()
                 }
                 form.Unload();
             };
-            if (w.modal)
-                services().modal().Expect(check);
-            (main.*w.open)();
-            if (w.modal) {
-                EXPECT_EQ(0, services().modal().Pending());
-            } else {
-                vb::FormBase* form = vb::Forms().Find(QLatin1String(w.form));
-                ASSERT_TRUE(form);
-                check(*form);
-            }
+            testing_shell::openAndCheck(services(), main, w, check);
             settle();
         }
     }
