@@ -140,6 +140,9 @@ TEST_F(MeasureRowsTest, LastShowsWhatAFullReadGives)
              QCoreApplication::processEvents();
              previous();
          }},
+        {"a save, then Last",
+         {},
+         [&] { addMeasurement(at(2024, 2, 1, 9, 0), {.high = "122", .low = "82"}), last(), previous(); }},
         {"Last, then a delete of the last row", {}, [&] { last(), form->cmdDelete_Click(); }},
         {"Last in an order of equal keys", {}, [&] { form->RequeryMeasurements(1, true), last(), previous(); }},
         {"a person switch, then Last",
