@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QToolButton>
 #include <sqlite3.h>
 
@@ -113,6 +114,7 @@ TEST_F(MeasureRowsTest, LastShowsWhatAFullReadGives)
             return 0;
         },
         &stepped);
+    const auto untrace = qScopeGuard([] { sqlite3_trace_v2(gDB->handle(), 0, nullptr, nullptr); });
     auto last = [&] {
         const int before = stepped;
         form->datInfo->lastButton()->click();
@@ -186,7 +188,6 @@ TEST_F(MeasureRowsTest, LastShowsWhatAFullReadGives)
         EXPECT_EQ(full->RecordCount(), form->vsFGInfo->Rows() - form->vsFGInfo->FixedRows()) << what;
         form->Unload();
     }
-    sqlite3_trace_v2(gDB->handle(), 0, nullptr, nullptr);
 }
 
 } // namespace
