@@ -1294,8 +1294,14 @@ bool frmMeasure::refreshSavedRow(const QDateTime& key)
     if (!rs || !rs->isOpen() || newestFirstSource_.isEmpty() || datInfo->RecordSource() != newestFirstSource_)
         return false;
     // The rows run newest first (a person has one reading a time): the saved one stands before
-    // the first older row, or is that row when it was there already.
-    int first = 0, last = rs->RecordCount();
+    // the first older row, or is that row when it was there already. A new reading is mostly
+    // among the newest: the search widens from the top, so that it reads no rows further down.
+    const int count = rs->RecordCount();
+    int first = 0, last = 0;
+    while (last < count && rs->valueAt(last, fDate).toDateTime() > key) {
+        first = last + 1;
+        last = std::min(count, 2 * last + 1);
+    }
     while (first < last) {
         const int middle = first + (last - first) / 2;
         if (rs->valueAt(middle, fDate).toDateTime() > key)

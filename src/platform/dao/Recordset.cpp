@@ -67,16 +67,20 @@ std::optional<qint64> canonicalDateMs(const char* p, int n)
     return (days * 86400 + hh * 3600 + mm * 60 + ss) * 1000;
 }
 
-// A row for each of a statement's rows, to count them. Without its order and its columns,
-// SQLite reads only the keys it needs and leaves out the outer joins that cannot add rows (it
-// does not when asked for count(*)). An order with a limit or a value to bind stays.
+// Counts the rows of rows (a SELECT). SQLite leaves out the outer joins that cannot add rows (a
+// left join on a unique key whose columns are not read) only for a query that reads no column of
+// them: the rows are made by a subquery of their own (the LIMIT keeps it from being merged into
+// the count), which it then counts without handing each row out.
+QByteArray countOf(const QByteArray& rows) { return "SELECT count(*) FROM (SELECT 1 FROM (" + rows + ") LIMIT -1)"; }
+
+// The statement's rows counted, without its order (an order with a limit or a value to bind stays).
 QByteArray countStatement(const jetsql::Translation& tr)
 {
     QByteArray rows = tr.sql;
     const QByteArray tail = tr.tailPart.trimmed().toUpper();
     if (tail.startsWith("ORDER BY") && !tail.contains("LIMIT") && !tail.contains('?') && rows.endsWith(tr.tailPart))
         rows.chop(tr.tailPart.size());
-    return "SELECT 1 FROM (" + rows + ")";
+    return countOf(rows);
 }
 
 // Splits text at its top-level commas (outside brackets and quotes).
@@ -542,9 +546,7 @@ void Recordset::load()
         try {
             Statement counting(conn_->handle(), countSql_);
             detail::bindValues(counting.get(), params_, 0, int(params_.size()));
-            expected_ = 0;
-            while (counting.step())
-                ++expected_;
+            expected_ = counting.step() ? qsizetype(sqlite3_column_int64(counting.get(), 0)) : 0;
         } catch (const Error&) {
             expected_ = -1; // a statement that cannot be counted is read whole
         }
@@ -571,7 +573,8 @@ void Recordset::readMore(qsizetype rows)
             paused_ = false;
         }
         while (pending_ && rowCount_ < rows) {
-            if (!pending_->step()) {
+            if ((!tail_.empty() && rowCount_ >= tailStart()) || !pending_->step()) {
+                joinTail();
                 endReading();
                 break;
             }
@@ -596,8 +599,59 @@ void Recordset::readThrough(qsizetype row) const
 {
     // A view scrolls on: the rows after the one asked for are read with it.
     constexpr qsizetype kReadAhead = 512;
-    if (reading() && row >= rowCount_)
+    if (reading() && row >= rowCount_ && !inTail(row))
         const_cast<Recordset*>(this)->readMore(row + 1 + kReadAhead); // reading on is no change a caller can see
+}
+
+bool Recordset::readFromEnd()
+{
+    // A screenful and then some: Previous and the grid's last page stay among them.
+    constexpr qsizetype kEndRows = 256;
+    if (!reading() || keys_.empty())
+        return false;
+    if (!tail_.empty())
+        return true;
+    if (count() - rowCount_ <= kEndRows)
+        return false; // as cheap to read on
+    std::vector<std::byte*> rows;
+    std::vector<QByteArray> keys;
+    std::vector<std::shared_ptr<void>> first;
+    try {
+        Statement st(conn_->handle(), continuation(Reading::Rows, true));
+        bindKeys(st.get());
+        while (qsizetype(rows.size()) < kEndRows && st.step()) {
+            QByteArray key = rowKey(st.get());
+            if (knowsRows_ && readKeys_.contains(key))
+                continue;
+            rows.push_back(store_.keptRow());
+            readRow(st.get(), rows.back(), 0);
+            keys.push_back(std::move(key));
+        }
+        if (qsizetype(rows.size()) < kEndRows)
+            return false; // fewer than counted: the rows are read in order
+        for (std::size_t i = 0; i < keys_.size(); ++i)
+            first.emplace_back(sqlite3_value_dup(sqlite3_column_value(st.get(), int(columnCount_ + i))),
+                               [](void* v) { sqlite3_value_free(static_cast<sqlite3_value*>(v)); });
+    } catch (const Error&) {
+        return false;
+    }
+    tail_ = std::move(rows);
+    tailKeys_ = std::move(keys);
+    tailKey_ = std::move(first);
+    if (knowsRows_)
+        for (const QByteArray& key : tailKeys_)
+            readKeys_.insert(key);
+    return true;
+}
+
+void Recordset::joinTail()
+{
+    for (auto it = tail_.rbegin(); it != tail_.rend(); ++it)
+        store_.appendKept(*it);
+    rowCount_ += qsizetype(tail_.size());
+    tail_.clear();
+    tailKeys_.clear();
+    tailKey_.clear();
 }
 
 void Recordset::endReading()
@@ -605,6 +659,9 @@ void Recordset::endReading()
     pending_.reset();
     paused_ = false;
     recount_ = false;
+    tail_.clear(); // rows read from the end and not joined are let go
+    tailKeys_.clear();
+    tailKey_.clear();
     lastKey_.clear();
     readKeys_.clear();
     knowsRows_ = false;
@@ -645,6 +702,8 @@ void Recordset::beforeWrite()
             detail::bindValues(again.get(), params_, 0, int(params_.size()));
             for (qsizetype n = 0; n < rowCount_ && again.step(); ++n)
                 readKeys_.insert(rowKey(again.get(), Reading::Keys));
+            for (const QByteArray& key : tailKeys_)
+                readKeys_.insert(key);
             knowsRows_ = true;
         } catch (const Error&) {
             readRest();
@@ -708,46 +767,63 @@ QByteArray Recordset::rowKey(void* raw, Reading what) const
     return key;
 }
 
-QByteArray Recordset::continuation(Reading what) const
+QByteArray Recordset::keyBound(const std::vector<std::shared_ptr<void>>& values, bool after) const
 {
-    // After the last row read: equal on the keys before one, and past it on that one. NULL comes
-    // first in an ascending order and last in a descending one, as SQLite sorts.
-    QByteArray after;
+    if (values.empty())
+        return "1";
+    // Equal on the keys before one, and past the bound on that one. NULL comes first in an
+    // ascending order and last in a descending one, as SQLite sorts.
+    QByteArray bound;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
         const auto& [key, descending] = keys_[i];
-        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(lastKey_[i].get())) == SQLITE_NULL;
-        if (descending && null)
+        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(values[i].get())) == SQLITE_NULL;
+        const bool smaller = descending == after; // the rows past the bound hold smaller values
+        if (smaller && null)
             continue;
         QByteArray term;
         for (std::size_t j = 0; j < i; ++j)
             term += keys_[j].first + " IS ? AND ";
-        term += descending ? "(" + key + " < ? OR " + key + " IS NULL)" : null ? key + " IS NOT NULL" : key + " > ?";
-        after += (after.isEmpty() ? "(" : " OR (") + term + ")";
+        term += smaller ? "(" + key + " < ? OR " + key + " IS NULL)" : null ? key + " IS NOT NULL" : key + " > ?";
+        bound += (bound.isEmpty() ? "(" : " OR (") + term + ")";
     }
-    if (after.isEmpty())
-        after = "0";
+    return bound.isEmpty() ? QByteArray("0") : bound;
+}
+
+void Recordset::bindBound(void* raw, int& at, const std::vector<std::shared_ptr<void>>& values, bool after) const
+{
+    auto* st = static_cast<sqlite3_stmt*>(raw);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(values[i].get())) == SQLITE_NULL;
+        if (keys_[i].second == after && null)
+            continue;
+        for (std::size_t j = 0; j < i; ++j)
+            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(values[j].get()));
+        if (!null)
+            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(values[i].get()));
+    }
+}
+
+QByteArray Recordset::continuation(Reading what, bool fromEnd) const
+{
+    // After the last row read and before the first row read from the end.
     QByteArray sql = "SELECT " + (what == Reading::Count && leadingParams_ == 0 ? QByteArray("1") : selectFor(what));
-    sql += " FROM " + fromPart_ + " WHERE " + (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" + after +
-           ")";
-    if (what != Reading::Count)
-        sql += orderBy_;
+    sql += " FROM " + fromPart_ + " WHERE " + (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" +
+           keyBound(lastKey_, true) + ") AND (" + keyBound(tailKey_, false) + ")";
+    if (what == Reading::Count)
+        return countOf(sql);
+    if (!fromEnd)
+        return sql + orderBy_;
+    for (std::size_t i = 0; i < keys_.size(); ++i)
+        sql += (i ? ", " : " ORDER BY ") + keys_[i].first + (keys_[i].second ? "" : " DESC");
     return sql;
 }
 
 void Recordset::bindKeys(void* raw) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(raw);
-    detail::bindValues(st, params_, 0, int(params_.size()));
+    detail::bindValues(static_cast<sqlite3_stmt*>(raw), params_, 0, int(params_.size()));
     int at = int(params_.size());
-    for (std::size_t i = 0; i < keys_.size(); ++i) {
-        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(lastKey_[i].get())) == SQLITE_NULL;
-        if (keys_[i].second && null)
-            continue;
-        for (std::size_t j = 0; j < i; ++j)
-            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(lastKey_[j].get()));
-        if (!null)
-            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(lastKey_[i].get()));
-    }
+    bindBound(raw, at, lastKey_, true);
+    bindBound(raw, at, tailKey_, false);
 }
 
 void Recordset::recount()
@@ -761,12 +837,12 @@ void Recordset::recount()
         // the stop is not counted twice.
         Statement counting(conn_->handle(), continuation(Reading::Count));
         bindKeys(counting.get());
-        while (counting.step())
-            ++left;
+        left = counting.step() ? qsizetype(sqlite3_column_int64(counting.get(), 0)) : 0;
+        left += qsizetype(tail_.size());
         if (rowCount_ + left != before && knowsRows_) {
             Statement exact(conn_->handle(), continuation(Reading::Keys));
             bindKeys(exact.get());
-            left = 0;
+            left = qsizetype(tail_.size());
             while (exact.step())
                 left += !readKeys_.contains(rowKey(exact.get(), Reading::Keys));
         }
@@ -774,6 +850,9 @@ void Recordset::recount()
         return; // the rows are read as they come; the count stays
     }
     expected_ = rowCount_ + left;
+    // A current row read from the end stays the same row as the rows between change.
+    if (!tail_.empty() && pos_ >= before - qsizetype(tail_.size()))
+        pos_ += expected_ - before;
     if (expected_ != before)
         recounted_ = true;
 }
@@ -782,6 +861,8 @@ QVariant Recordset::unreadValueAt(int row, int column) const
 {
     if (row < 0 || !reading())
         return QVariant();
+    if (inTail(row))
+        return cellValue(tailRow(row), std::size_t(column));
     // A view asks while it paints, where nothing may raise: a row that cannot be read shows
     // empty, and the set ends at the rows read (the error is raised again by a requery).
     try {
@@ -939,10 +1020,11 @@ void Recordset::MoveLast()
 {
     checkOpen();
     discardEdit();
-    readRest();
-    if (rowCount_ == 0)
+    if (!readFromEnd())
+        readRest();
+    if (count() == 0)
         throw noCurrentRecord();
-    moveTo(rowCount_ - 1);
+    moveTo(count() - 1);
 }
 
 void Recordset::moveNextOther()
@@ -1031,6 +1113,8 @@ QVariant Recordset::otherFieldValue(int column) const
     if (editMode_ != dbEditNone)
         return buffer_[std::size_t(column)];
     checkCurrent();
+    if (inTail(pos_))
+        return cellValue(tailRow(pos_), std::size_t(column));
     readThrough(pos_);
     if (pos_ >= rowCount_)
         throw noCurrentRecord(); // fewer rows than counted

@@ -10,6 +10,10 @@
 // neither lost nor read twice): the rows it has not read yet are those the file holds when they
 // are read, and the count follows them. A set without such an order reads every row left
 // before the write, and so holds the rows as they were when it was opened.
+//
+// MoveLast on such a set ordered by keys reads its last rows from the other end (the order
+// reversed) instead of every row before them. Those rows count as read: the rows between are read
+// later in order, up to the first of them, and a write changes only how many rows lie between.
 #include "platform/dao/RowStore.h"
 #include "platform/dao/Schema.h"
 #include "platform/dao/Types.h"
@@ -175,14 +179,25 @@ private:
     QByteArray selectFor(Reading what) const;
     // The rowids of the row the statement stands on.
     QByteArray rowKey(void* stmt, Reading what = Reading::Rows) const;
-    void bindKeys(void* stmt) const; // the statement's values, then the last keys
-    // The statement that reads on from the last key read (counting: its rows' count instead).
-    QByteArray continuation(Reading what) const;
+    void bindKeys(void* stmt) const; // the statement's values, then the keys of continuation's bounds
+    // The statement that reads on from the last key read up to the rows read from the end
+    // (counting: its rows' count instead; fromEnd: in the reverse order).
+    QByteArray continuation(Reading what, bool fromEnd = false) const;
     // Reads rows while fewer than `rows` are stored and the statement has more. A failing read
     // ends the reading (the rows read so far stay) and raises.
     void readMore(qsizetype rows);
     void readRest() { readMore(std::numeric_limits<qsizetype>::max()); }
     void readThrough(qsizetype row) const; // reads up to that row and some beyond
+    // The rows read from the end (tail_) stand from tailStart() to the end of the set.
+    qsizetype tailStart() const { return count() - qsizetype(tail_.size()); }
+    bool inTail(qsizetype row) const { return !tail_.empty() && row >= tailStart() && row < count(); }
+    const std::byte* tailRow(qsizetype row) const { return tail_[std::size_t(count() - 1 - row)]; }
+    // Reads the last rows from the end when many are still to be read; false when it does not.
+    bool readFromEnd();
+    void joinTail(); // the rows between are all read: the tail's rows follow them
+    // A condition on the keys: past the row with `values` in the set's order, or before it.
+    QByteArray keyBound(const std::vector<std::shared_ptr<void>>& values, bool after) const;
+    void bindBound(void* stmt, int& at, const std::vector<std::shared_ptr<void>>& values, bool after) const;
     void endReading();
     QVariant unreadValueAt(int row, int column) const;
     void resolveTypes(qsizetype fromRow);
@@ -236,6 +251,9 @@ private:
     bool knowsRows_ = false;                     // readKeys_ holds every row read
     QSet<QByteArray> readKeys_;                  // the rowids of each row read, once a write came: none read twice
     bool paused_ = false;                        // stopped by a write; reads on by key
+    std::vector<std::byte*> tail_;               // rows read from the end, the last first (in store_'s room)
+    std::vector<QByteArray> tailKeys_;           // their rowids, as rowKey gives them
+    std::vector<std::shared_ptr<void>> tailKey_; // the keys of the first of them (sqlite3_value)
     bool recount_ = false;                       // a write came since the rows left were counted
     bool recounted_ = false;                     // the count changed: views are told at the next change
     bool recountQueued_ = false;                 // a count after the write waits for the event loop

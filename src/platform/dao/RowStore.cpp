@@ -52,6 +52,8 @@ std::byte* RowStore::appendRow()
     return p;
 }
 
+std::byte* RowStore::keptRow() { return take(rowBlocks_, rowRoom_, rowBytes_, kBlockBytes); }
+
 void RowStore::insertRow(qsizetype index, const std::byte* cells)
 {
     std::byte* p = take(rowBlocks_, rowRoom_, rowBytes_, kBlockBytes);

@@ -56,6 +56,9 @@ public:
 
     // A new last row, its cells unset: the caller sets every one.
     std::byte* appendRow();
+    // A row kept in the store's room but not among its rows (yet): appendKept adds it later.
+    std::byte* keptRow();
+    void appendKept(std::byte* row) { rows_.push_back(row); }
     // A copy of a scratch row, before the row at `index` (size() appends) or in its place.
     void insertRow(qsizetype index, const std::byte* cells);
     void replaceRow(qsizetype index, const std::byte* cells);
