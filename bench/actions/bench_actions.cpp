@@ -21,6 +21,7 @@
 #include "reports/frmGrid.h"
 #include "reports/frmReportDoctor.h"
 #include "support/BenchDatabase.h"
+#include "support/BenchForms.h"
 #include "support/RuntimeDoubles.h"
 #include "support/ServiceDoubles.h"
 
@@ -188,19 +189,6 @@ void closeMeasure()
 {
     vb::defaultInstance<frmMeasure>().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void enterReading(frmMeasure& form, const QDateTime& when)
-{
-    form.cmdAddNew_Click();
-    form.ctDt_DateSelected(when.date().day(), when.date().month(), when.date().year());
-    const QString time = when.time().toString(QStringLiteral("hh:mm AP"));
-    form.txtHr->setText(time.left(2));
-    form.txtMin->setText(time.mid(3, 2));
-    form.txtAMPM->setText(time.mid(6, 2));
-    form.txtHBP->setText(QStringLiteral("125"));
-    form.txtLBP->setText(QStringLiteral("82"));
-    form.txtPlse->setText(QStringLiteral("70"));
 }
 
 struct Times {
@@ -462,15 +450,8 @@ void measure(int years, Results& results)
     closeChart();
 
     // The report for the doctor, as its window makes it.
-    gPersonKey = person;
     exec(gDB->handle(), "UPDATE PERSON SET AGE = 52, HGT = 68, SEX = 'M' WHERE PRSN_KY = " + std::to_string(person));
-    gWeightUnit = 1;
-    gWeightUnitText = QStringLiteral("lb");
-    gHeightUnit = 1;
-    clsDefaultChartValues().CreateDefaultPlots(person);
-    auto& report = vb::defaultInstance<frmReportDoctor>();
-    report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
-    report.Load();
+    auto& report = loadReportFor(person);
     report.resize(1280, 800);
     report.show();
     auto tick = [&](bool charts, int period) {

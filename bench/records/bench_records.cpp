@@ -19,6 +19,7 @@
 #include "platform/runtime/ui/Form.h"
 #include "records/frmMeasure.h"
 #include "support/BenchDatabase.h"
+#include "support/BenchForms.h"
 #include "support/RuntimeDoubles.h"
 
 #include <QApplication>
@@ -98,15 +99,7 @@ double saveThroughFormMs(frmMeasure& form, const QDateTime& when)
 {
     QElapsedTimer t;
     t.start();
-    form.cmdAddNew_Click();
-    form.ctDt_DateSelected(when.date().day(), when.date().month(), when.date().year());
-    const QString time = when.time().toString(QStringLiteral("hh:mm AP"));
-    form.txtHr->setText(time.left(2));
-    form.txtMin->setText(time.mid(3, 2));
-    form.txtAMPM->setText(time.mid(6, 2));
-    form.txtHBP->setText(QStringLiteral("125"));
-    form.txtLBP->setText(QStringLiteral("82"));
-    form.txtPlse->setText(QStringLiteral("70"));
+    enterReading(form, when);
     form.txtWt->setText(QStringLiteral("160.5"));
     form.txtCmmnt->setText(QStringLiteral("bench"));
     form.cmdSave_Click();

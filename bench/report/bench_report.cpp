@@ -20,6 +20,7 @@
 #include "records/frmDSetGoal.h"
 #include "reports/frmReportDoctor.h"
 #include "support/BenchDatabase.h"
+#include "support/BenchForms.h"
 #include "support/ServiceDoubles.h"
 
 #include <QApplication>
@@ -158,14 +159,7 @@ void growth()
         ProgramDatabase database;
         const int person = addBigPerson("INSERT INTO PERSON (PRSN_NM, AGE, HGT, SEX) VALUES ('Bench Person', 52, 68, 'M')");
         storeYears(person, sizes[s]);
-        gPersonKey = person;
-        gWeightUnit = 1;
-        gWeightUnitText = QStringLiteral("lb");
-        gHeightUnit = 1;
-        clsDefaultChartValues().CreateDefaultPlots(person);
-        auto& report = vb::defaultInstance<frmReportDoctor>();
-        report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
-        report.Load();
+        auto& report = loadReportFor(person);
         for (std::size_t k = 0; k < std::size(kinds); ++k) {
             tickEverything(report, kinds[k].charts, kinds[k].period);
             int images = 0;

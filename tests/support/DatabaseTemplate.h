@@ -8,6 +8,7 @@
 #include "data/Globals.h"
 #include "data/clsCreateMDB.h"
 #include "platform/runtime/App.h"
+#include "support/FileBytes.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -203,20 +204,6 @@ private:
         return QString::fromLatin1(hash.result().toHex());
     }
 
-    static void copyFolder(const QString& from, const QString& to)
-    {
-        QDir().mkpath(to);
-        QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString source = it.next();
-            const QString target = to + QLatin1Char('/') + QDir(from).relativeFilePath(source);
-            if (it.fileInfo().isDir())
-                QDir().mkpath(target);
-            else
-                QFile::copy(source, target);
-        }
-    }
-
     // Builds in a copy of the program folder with the caller's variables, then puts both back.
     static void makeTemplate(Template& made, const QString& program, const Build& build)
     {
@@ -224,7 +211,7 @@ private:
         if (!folder->isValid())
             return;
         const QString copy = folder->path() + QStringLiteral("/program");
-        copyFolder(program, copy);
+        testing_files::copyFolder(program, copy);
         App::setPath(copy);
         bool clean = false;
         try {
