@@ -454,15 +454,7 @@ void measure(int years, Results& results)
     auto& report = loadReportFor(person);
     report.resize(1280, 800);
     report.show();
-    auto tick = [&](bool charts, int period) {
-        report.lstSelectPeriod->setCurrentRow(period);
-        for (QCheckBox* box : {report.chkBP, report.chkPLSE, report.chkWt, report.chkTemp, report.chkTemp1, report.chkSugar,
-                               report.chkRegimen, report.chkMood, report.chkCmmnt})
-            box->setChecked(true);
-        report.chkIncludeChart->setChecked(charts);
-        for (QCheckBox* box : report.chkFact)
-            box->setChecked(true);
-    };
+    auto tick = [&](bool charts, int period) { tickEverything(report, charts, period); };
     int images = 0;
     auto makeReport = [&] {
         const int before = report.ChartImageNumber;

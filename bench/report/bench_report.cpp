@@ -89,17 +89,6 @@ std::size_t plainQueries(int person, const std::string& from)
     return bytes;
 }
 
-void tickEverything(frmReportDoctor& report, bool charts, int period = 4 /* "Last 1 Year" */)
-{
-    report.lstSelectPeriod->setCurrentRow(period);
-    for (QCheckBox* box : {report.chkBP, report.chkPLSE, report.chkWt, report.chkTemp, report.chkTemp1, report.chkSugar,
-                           report.chkRegimen, report.chkMood, report.chkCmmnt})
-        box->setChecked(true);
-    report.chkIncludeChart->setChecked(charts);
-    for (QCheckBox* box : report.chkFact)
-        box->setChecked(true);
-}
-
 // The big person's ten years cut to the last one, or doubled to twenty by a copy ten years
 // (3,650 days) earlier; the averages rebuilt as the program keeps them.
 void storeYears(int person, int years)

@@ -8,8 +8,10 @@
 #include "records/frmMeasure.h"
 #include "reports/frmReportDoctor.h"
 
+#include <QCheckBox>
 #include <QDateTime>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace bench {
 
@@ -40,6 +42,18 @@ inline frmReportDoctor& loadReportFor(int person)
     report.setGoalFormMaker([] { return static_cast<vb::FormBase*>(&vb::defaultInstance<frmDSetGoal>()); });
     report.Load();
     return report;
+}
+
+// Every column and every plot ticked, the charts as asked, for the period's row in the list.
+inline void tickEverything(frmReportDoctor& report, bool charts, int period = 4 /* "Last 1 Year" */)
+{
+    report.lstSelectPeriod->setCurrentRow(period);
+    for (QCheckBox* box : {report.chkBP, report.chkPLSE, report.chkWt, report.chkTemp, report.chkTemp1, report.chkSugar,
+                           report.chkRegimen, report.chkMood, report.chkCmmnt})
+        box->setChecked(true);
+    report.chkIncludeChart->setChecked(charts);
+    for (QCheckBox* box : report.chkFact)
+        box->setChecked(true);
 }
 
 } // namespace bench
