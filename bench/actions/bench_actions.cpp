@@ -176,18 +176,22 @@ double timed(const std::function<void()>& action, QWidget& window)
     return msSince(t);
 }
 
-frmMeasure& openMeasure()
+// A window loaded and shown at a desktop's size; an unloaded window is deleted, so each open takes
+// the default instance anew.
+template <class Window>
+Window& openShown()
 {
-    auto& form = vb::defaultInstance<frmMeasure>();
-    form.Load();
-    form.resize(1280, 800);
-    form.show();
-    return form;
+    auto& window = vb::defaultInstance<Window>();
+    window.Load();
+    window.resize(1280, 800);
+    window.show();
+    return window;
 }
 
-void closeMeasure()
+template <class Window>
+void closeShown()
 {
-    vb::defaultInstance<frmMeasure>().Unload();
+    vb::defaultInstance<Window>().Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -216,8 +220,8 @@ void measure(int years, Results& results)
     auto formFloor = [&] {
         return floorMs(newest, person) + floorMs("SELECT count(*) FROM MEASURE WHERE PRSN_KY = ?", person, 0);
     };
-    openMeasure(); // warm-up: fonts, styles, first statements
-    closeMeasure();
+    openShown<frmMeasure>(); // warm-up: fonts, styles, first statements
+    closeShown<frmMeasure>();
 
     // The form's open and its first actions, each on a fresh form.
     record("open the Measurement form",
@@ -225,18 +229,18 @@ void measure(int years, Results& results)
                     [&] {
                         QElapsedTimer t;
                         t.start();
-                        const QImage shot = openMeasure().grab().toImage();
+                        const QImage shot = openShown<frmMeasure>().grab().toImage();
                         const double ms = msSince(t);
-                        closeMeasure();
+                        closeShown<frmMeasure>();
                         return ms;
                     }),
            medianOf(kRuns, formFloor));
     record("Last on a freshly opened Measurement form",
            medianOf(kRuns,
                     [&] {
-                        frmMeasure& form = openMeasure();
+                        frmMeasure& form = openShown<frmMeasure>();
                         const double ms = timed([&] { form.datInfo->lastButton()->click(); }, form);
-                        closeMeasure();
+                        closeShown<frmMeasure>();
                         return ms;
                     }),
            medianOf(kRuns, [&] { return floorMs(oldest, person, 1); }));
@@ -248,10 +252,10 @@ void measure(int years, Results& results)
     record("the first save after the Measurement form opens",
            medianOf(kRuns,
                     [&] {
-                        frmMeasure& form = openMeasure();
+                        frmMeasure& form = openShown<frmMeasure>();
                         enterReading(form, freshTime());
                         const double ms = timed([&] { form.cmdSave_Click(); }, form);
-                        closeMeasure();
+                        closeShown<frmMeasure>();
                         return ms;
                     }),
            medianOf(kRuns, [&] {
@@ -264,19 +268,19 @@ void measure(int years, Results& results)
     record("the Measurement form opened over itself",
            medianOf(kRuns,
                     [&] {
-                        openMeasure();
+                        openShown<frmMeasure>();
                         QElapsedTimer t;
                         t.start();
-                        closeMeasure();
-                        const QImage shot = openMeasure().grab().toImage();
+                        closeShown<frmMeasure>();
+                        const QImage shot = openShown<frmMeasure>().grab().toImage();
                         const double ms = msSince(t);
-                        closeMeasure();
+                        closeShown<frmMeasure>();
                         return ms;
                     }),
            medianOf(kRuns, formFloor));
 
     // Actions on an open form.
-    frmMeasure& form = openMeasure();
+    frmMeasure& form = openShown<frmMeasure>();
     record("next", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->nextButton()->click(); }, form); }),
            medianOf(kRuns, [&] { return floorMs(newest, person, 1); }));
     record("previous", medianOf(kRuns * 3, [&] { return timed([&] { form.datInfo->previousButton()->click(); }, form); }),
@@ -315,28 +319,16 @@ void measure(int years, Results& results)
     form.cboPerson->setCurrentIndex(mine);
 
     // Browse Measurements over the form.
-    // An unloaded window is deleted: each open takes the default instance anew.
-    auto openGrid = []() -> frmGrid& {
-        auto& grid = vb::defaultInstance<frmGrid>();
-        grid.Load();
-        grid.resize(1280, 800);
-        grid.show();
-        return grid;
-    };
-    auto closeGrid = [] {
-        vb::defaultInstance<frmGrid>().Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
-    openGrid();
-    closeGrid();
+    openShown<frmGrid>();
+    closeShown<frmGrid>();
     record("open Browse Measurements from the Measurement form",
            medianOf(kRuns,
                     [&] {
                         QElapsedTimer t;
                         t.start();
-                        const QImage shot = openGrid().grab().toImage();
+                        const QImage shot = openShown<frmGrid>().grab().toImage();
                         const double ms = msSince(t);
-                        closeGrid();
+                        closeShown<frmGrid>();
                         return ms;
                     }),
            medianOf(kRuns, [&] {
@@ -344,7 +336,7 @@ void measure(int years, Results& results)
                                   std::to_string(lastYear) + "-12-01' ORDER BY M.MSRD_DT",
                               person);
            }));
-    frmGrid& grid = openGrid();
+    frmGrid& grid = openShown<frmGrid>();
     auto show = [&](int level, const QString& period) {
         grid.lstPlotType->setCurrentRow(level);
         const auto items = grid.lstSelectPeriod->findItems(period, Qt::MatchStartsWith);
@@ -370,40 +362,29 @@ void measure(int years, Results& results)
     record(
         "Browse, daily, All Period, Show Data", medianOf(3, [&] { return show(0, QStringLiteral("All Period")); }),
         medianOf(3, [&] { return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT", person); }));
-    closeGrid();
+    closeShown<frmGrid>();
 
     // The chart window over the form: its open, then each of its actions on the open window.
-    auto openChart = []() -> frmChart& {
-        auto& chart = vb::defaultInstance<frmChart>();
-        chart.Load();
-        chart.resize(1280, 800);
-        chart.show();
-        return chart;
-    };
-    auto closeChart = [] {
-        vb::defaultInstance<frmChart>().Unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    };
     const std::string monthFrom = std::to_string(lastYear) + "-12-01";
     const std::string monthSql = std::string("SELECT M.MSRD_DT, M.HBP, M.LBP ") + kJoins +
                                  "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" + monthFrom + "' ORDER BY M.MSRD_DT";
     const std::string yearSql =
         "SELECT MNTH, HBP, LBP FROM AVERAGE_MONTH WHERE PRSN_KY = ? AND MNTH >= '" + lastYearFrom + "' ORDER BY MNTH";
     auto monthFloor = [&] { return medianOf(kRuns, [&] { return plotFloorMs(monthSql, person); }); };
-    openChart();
-    closeChart();
+    openShown<frmChart>();
+    closeShown<frmChart>();
     record("open the chart window",
            medianOf(kRuns,
                     [&] {
                         QElapsedTimer t;
                         t.start();
-                        const QImage shot = openChart().grab().toImage();
+                        const QImage shot = openShown<frmChart>().grab().toImage();
                         const double ms = msSince(t);
-                        closeChart();
+                        closeShown<frmChart>();
                         return ms;
                     }),
            monthFloor());
-    frmChart& chart = openChart();
+    frmChart& chart = openShown<frmChart>();
     int turn = 0;
     record(
         "chart, change month",
@@ -447,7 +428,7 @@ void measure(int years, Results& results)
            monthFloor());
     chart.cmbPerson->setCurrentIndex(chartMine);
     chart.cmbPerson_Click();
-    closeChart();
+    closeShown<frmChart>();
 
     // The report for the doctor, as its window makes it.
     exec(gDB->handle(), "UPDATE PERSON SET AGE = 52, HGT = 68, SEX = 'M' WHERE PRSN_KY = " + std::to_string(person));
@@ -477,7 +458,7 @@ void measure(int years, Results& results)
            "images");
     report.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    closeMeasure();
+    closeShown<frmMeasure>();
 }
 
 void run()

@@ -110,20 +110,26 @@ void storeYears(int person, int years)
     clsAverage().RebuildAllAverages();
 }
 
+// One report made as its window makes it, in ms; the charts it drew go to images.
+double reportOnceMs(frmReportDoctor& report, int& images)
+{
+    const int before = report.ChartImageNumber;
+    QElapsedTimer t;
+    t.start();
+    report.cmdShow_Click();
+    const double ms = msSince(t);
+    images = report.ChartImageNumber - before;
+    if (report.LastPage().isEmpty())
+        throw std::runtime_error("no page written");
+    return ms;
+}
+
 // The median time of a report, in ms; the charts it drew go to images.
 double timeReport(frmReportDoctor& report, int runs, int& images)
 {
     std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const int before = report.ChartImageNumber;
-        QElapsedTimer t;
-        t.start();
-        report.cmdShow_Click();
-        times.push_back(msSince(t));
-        images = report.ChartImageNumber - before;
-        if (report.LastPage().isEmpty())
-            throw std::runtime_error("no page written");
-    }
+    for (int run = 0; run < runs; ++run)
+        times.push_back(reportOnceMs(report, images));
     return median(times);
 }
 
@@ -209,16 +215,10 @@ int main(int argc, char** argv)
             std::vector<double> ours, plain;
             int images = 0;
             for (int run = 0; run < kRuns; ++run) {
-                const int before = report.ChartImageNumber;
+                ours.push_back(reportOnceMs(report, images));
+
                 QElapsedTimer t;
                 t.start();
-                report.cmdShow_Click();
-                ours.push_back(msSince(t));
-                images = report.ChartImageNumber - before;
-                if (report.LastPage().isEmpty())
-                    throw std::runtime_error("no page written");
-
-                t.restart();
                 plainQueries(person, from);
                 for (int i = 0; i < images; ++i) {
                     if (!bare.saveJpg(bareFile, 700, 300, 1.0, 100))
