@@ -1,7 +1,6 @@
 #include "reports/MeasurementTable.h"
 
 #include "data/Globals.h"
-#include "data/clsDataService.h"
 #include "platform/controls/VSFlexGrid.h"
 #include "platform/runtime/Conversions.h"
 #include "platform/runtime/ui/Colors.h"
@@ -11,30 +10,6 @@
 #include <QListWidget>
 
 #include <algorithm>
-
-namespace {
-
-// The grid's band colours of a blood-pressure value.
-vb::OLE_COLOR bandColor(double value, double red, double yellow)
-{
-    if (value >= red)
-        return 0x9999FF;
-    if (value >= yellow)
-        return 0x99FFFF;
-    return 0x99FF99;
-}
-
-// A stored value as a bound cell shows it.
-QString cellText(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    return vb::CStr(value);
-}
-
-} // namespace
 
 MeasurementTable::MeasurementTable(const frmGrid& grid, const QString& periodName)
 {
@@ -56,10 +31,8 @@ MeasurementTable::MeasurementTable(const frmGrid& grid, const QString& periodNam
     }
 
     const int category = std::clamp(grid.lstPlotType->currentRow(), 0, 3);
-    static const char* const dateColumns[] = {"MSRD_DT", "DT", "WEEK", "MNTH"};
     // The grid's query with its rule for the rows it shows.
-    sql_ = frmGrid::RecordSource(category, clsDataService().GetPeriodFilter(QLatin1String(dateColumns[category]), periodName) +
-                                               grid.ShownRowsFilter(category));
+    sql_ = frmGrid::RecordSource(category, frmGrid::PeriodFilter(category, periodName) + grid.ShownRowsFilter(category));
     bpColor_ = grid.chkBPColor->isChecked();
     sugarColor_ = grid.chkSugarColor->isChecked();
 }
@@ -104,7 +77,7 @@ const std::vector<FlexCellLook>& MeasurementTable::bodyRow(int row) const
     const int fields = rs_->columnCount();
     looks_.assign(columns_.size(), FlexCellLook{});
     for (int c = fixedCols_; c < Cols() && c - fixedCols_ < fields; ++c)
-        looks_[std::size_t(c)].text = cellText(rs_->valueAt(record, c - fixedCols_));
+        looks_[std::size_t(c)].text = VSFlexGrid::BoundText(rs_->valueAt(record, c - fixedCols_));
     // The grid's fill event: blood pressure by its bands, sugar and goal name by the goal.
     const auto colour = [this](int col, vb::OLE_COLOR code) {
         if (std::size_t(col) < looks_.size())
@@ -112,10 +85,10 @@ const std::vector<FlexCellLook>& MeasurementTable::bodyRow(int row) const
     };
     const auto text = [this](int col) { return std::size_t(col) < looks_.size() ? looks_[std::size_t(col)].text : QString(); };
     if (bpColor_) {
-        if (!text(frmGrid::colHighBP).isEmpty())
-            colour(frmGrid::colHighBP, bandColor(vb::Val(text(frmGrid::colHighBP)), 140, 130));
-        if (!text(frmGrid::colLowBP).isEmpty())
-            colour(frmGrid::colLowBP, bandColor(vb::Val(text(frmGrid::colLowBP)), 90, 85));
+        for (const int col : {int(frmGrid::colHighBP), int(frmGrid::colLowBP)}) {
+            if (!text(col).isEmpty())
+                colour(col, frmGrid::BPBandColor(col, vb::Val(text(col))));
+        }
     }
     if (sugarColor_ && !text(frmGrid::colGoal).isEmpty()) {
         const float sugar = static_cast<float>(vb::Val(text(frmGrid::colSugar)));

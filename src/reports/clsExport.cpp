@@ -121,21 +121,14 @@ void appendCellText(QString& out, QStringView text)
 
 bool clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, clsWebReportGenerator& report)
 {
-    // A table runs to thousands of cells: it is built in one text and added to the page once.
+    // A table runs to thousands of cells: its pieces are joined and added to the page once.
     QString table;
-    writeTable(grid, title, table, Sink(), false);
+    GridToHTML(grid, title, [&table](QStringView piece) { table += piece; });
     report.AddContent(table);
     return true;
 }
 
 void clsExport::GridToHTML(const FlexGridSource& grid, const QString& title, const Sink& put)
-{
-    QString piece;
-    writeTable(grid, title, piece, put, true);
-    put(piece);
-}
-
-void clsExport::writeTable(const FlexGridSource& grid, const QString& title, QString& out, const Sink& put, bool inPieces)
 {
     const int cols = grid.Cols();
     const int rows = grid.Rows();
@@ -165,7 +158,8 @@ void clsExport::writeTable(const FlexGridSource& grid, const QString& title, QSt
 
     // Passed on in pieces of about this many characters.
     constexpr qsizetype kPiece = 64 * 1024;
-    out.reserve(inPieces ? kPiece + 4096 : qsizetype(rows) * visibleCols * 48 + 256);
+    QString out;
+    out.reserve(kPiece + 4096);
     out += QStringLiteral("<TABLE WIDTH=90%>") + kCrLf;
     // The title and the fixed rows stand in the table's head, which a browser repeats on every
     // printed page of a long table.
@@ -268,7 +262,7 @@ void clsExport::writeTable(const FlexGridSource& grid, const QString& title, QSt
             out += QStringLiteral("</TD>\r\n");
         }
         out += QStringLiteral("</TR>\r\n");
-        if (inPieces && out.size() >= kPiece) {
+        if (out.size() >= kPiece) {
             put(out);
             out.resize(0);
         }
@@ -278,6 +272,7 @@ void clsExport::writeTable(const FlexGridSource& grid, const QString& title, QSt
     out += kCrLf;
     out += QStringLiteral("</TABLE>") + kCrLf;
     out += QStringLiteral("<p class='pSpacer'></p>") + kCrLf;
+    put(out);
 }
 
 QString clsExport::ColorToHTML(vb::OLE_COLOR color)

@@ -35,11 +35,6 @@ public:
     // Replaces every occurrence of find in text; the search resumes after the inserted text (one
     // character on when it is empty), so a replacement holding find is never searched again.
     void ReplaceAll(QString& text, const QString& find, const QString& replaceWith);
-
-private:
-    // Builds the table in out; in pieces, passes out to put whenever it has grown long and
-    // leaves the last piece in it.
-    void writeTable(const FlexGridSource& grid, const QString& title, QString& out, const Sink& put, bool inPieces);
 };
 
 // Text for HTML element content: &, < and > escaped, nothing else changed. For titles and other

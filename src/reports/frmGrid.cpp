@@ -102,6 +102,9 @@ QString settingText(const dao::RecordsetPtr& rs, const char* column)
     return vb::CStr(rs->Fields(QString::fromLatin1(column)).Value());
 }
 
+// The date column of each category's source, which its period is taken over.
+constexpr const char* kDateColumns[] = {"MSRD_DT", "DT", "WEEK", "MNTH"};
+
 vb::OLE_COLOR bandColor(double value, double red, double yellow)
 {
     if (value >= red)
@@ -423,6 +426,11 @@ QString frmGrid::RecordSource(int category, const QString& periodFilter)
            QStringLiteral(" WHERE P.PRSN_KY = ") + key + periodFilter + QStringLiteral(" ORDER BY ") + column;
 }
 
+QString frmGrid::PeriodFilter(int category, const QString& periodName)
+{
+    return clsDataService().GetPeriodFilter(QLatin1String(kDateColumns[std::clamp(category, 0, 3)]), periodName);
+}
+
 QString frmGrid::ShownRowsFilter(int category) const
 {
     const bool daily = category == 0;
@@ -442,8 +450,7 @@ QString frmGrid::ShownRowsFilter(int category) const
         {chkMood, daily ? has("MO.MD_NM") : QString()},
         {chkCmmnt, daily ? has("M.CMMNT") : QString()},
     };
-    static const char* const dateColumns[] = {"M.MSRD_DT", "M.DT", "M.WEEK", "M.MNTH"};
-    const QString date = QLatin1String(dateColumns[std::clamp(category, 0, 3)]);
+    const QString date = QStringLiteral("M.") + QLatin1String(kDateColumns[std::clamp(category, 0, 3)]);
     QString rule = QStringLiteral("%1 Is Null Or %1 = ''").arg(date);
     for (const auto& [box, condition] : groups) {
         if (box->isChecked() && !condition.isEmpty())
@@ -462,9 +469,7 @@ void frmGrid::cmdShow_Click()
 
     const int category = std::clamp(lstPlotType->currentRow(), 0, 3);
     const QString period = lstSelectPeriod->currentItem() ? lstSelectPeriod->currentItem()->text() : QString();
-    static const char* const dateColumns[] = {"MSRD_DT", "DT", "WEEK", "MNTH"};
-    clsDataService data;
-    const QString filter = data.GetPeriodFilter(QLatin1String(dateColumns[category]), period);
+    const QString filter = PeriodFilter(category, period);
 
     // The fill event colours rows by the choices of this show.
     bpColorShown_ = chkBPColor->isChecked();
@@ -557,14 +562,15 @@ void frmGrid::fitColumns()
     }
 }
 
+vb::OLE_COLOR frmGrid::BPBandColor(int col, double value)
+{
+    return col == colHighBP ? bandColor(value, 140, 130) : bandColor(value, 90, 85);
+}
+
 void frmGrid::vsFGShow_FilterData(int Row, int Col, QString& Value, bool /*Saving*/, bool& Cancel)
 {
-    if (bpColorShown_ && !Value.isEmpty()) {
-        if (Col == colHighBP)
-            vsFGShow->setCell(flexcpBackColor, Row, Col, QVariant::fromValue(bandColor(vb::Val(Value), 140, 130)));
-        else if (Col == colLowBP)
-            vsFGShow->setCell(flexcpBackColor, Row, Col, QVariant::fromValue(bandColor(vb::Val(Value), 90, 85)));
-    }
+    if (bpColorShown_ && !Value.isEmpty() && (Col == colHighBP || Col == colLowBP))
+        vsFGShow->setCell(flexcpBackColor, Row, Col, QVariant::fromValue(BPBandColor(Col, vb::Val(Value))));
     if (sugarColorShown_ && Col == colGoal && !Value.isEmpty()) {
         const float sugar = static_cast<float>(vb::Val(vsFGShow->TextMatrix(Row, colSugar)));
         const auto color = QVariant::fromValue(vb::ColorCode(sugarGoals_.ColorOf(sugar, Value)));

@@ -6,6 +6,7 @@
 // report for the doctor and the open-form save and restore drive it through its controls and
 // cmdShow_Click.
 #include "data/modFunctions.h"
+#include "platform/runtime/ui/Colors.h"
 #include "platform/runtime/ui/Form.h"
 
 #include <QByteArray>
@@ -102,6 +103,10 @@ public:
 
     // The record source of a category (0 to 3) for the current person and a period name.
     static QString RecordSource(int category, const QString& periodFilter);
+    // The condition (" And ...") of a category's rows over a named period; empty for the whole.
+    static QString PeriodFilter(int category, const QString& periodName);
+    // The band colour of a blood-pressure value in its column (colHighBP or colLowBP).
+    static vb::OLE_COLOR BPBandColor(int col, double value);
     // The condition (" And (...)") that keeps the rows the table shows for a category under the
     // ticked boxes: a row without its date, or one where a ticked group has all its values (a
     // sugar value counts without a goal name; regimen, mood and comment count for the readings).

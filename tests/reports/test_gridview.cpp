@@ -338,7 +338,6 @@ TEST_F(GridViewTest, TheShownRowsAreThoseAFullReadShowsUnderTheTickedGroups)
         {grid.chkPLSE},  {grid.chkBP}, {grid.chkWt, grid.chkSugar}, {grid.chkCmmnt, grid.chkRegimen, grid.chkMood},
         {grid.chkTemp1}, {}, // every box
     };
-    static const char* const dateColumns[] = {"MSRD_DT", "DT", "WEEK", "MNTH"};
     for (int category = 0; category < 4; ++category) {
         for (const QString& period : {PeriodName::AllPeriod, PeriodName::Last1Year}) {
             for (const auto& ticked : tickedSets) {
@@ -362,10 +361,8 @@ TEST_F(GridViewTest, TheShownRowsAreThoseAFullReadShowsUnderTheTickedGroups)
                     if (box->isChecked() && (category == 0 || box != grid.chkCmmnt))
                         groups.push_back(cols);
                 }
-                const auto full = gDB->OpenRecordset(
-                    frmGrid::RecordSource(category,
-                                          clsDataService().GetPeriodFilter(QLatin1String(dateColumns[category]), period)),
-                    dao::dbOpenSnapshot);
+                const auto full = gDB->OpenRecordset(frmGrid::RecordSource(category, frmGrid::PeriodFilter(category, period)),
+                                                     dao::dbOpenSnapshot);
                 // The averages have no comment field.
                 auto field = [&](int record, int col) {
                     return col - 1 < full->columnCount() ? full->valueAt(record, col - 1) : QVariant();

@@ -216,17 +216,6 @@ bool isNumberText(const QString& text)
     return digits;
 }
 
-// How a stored value is shown: Null as nothing, Yes/No as -1/0 (shown as a check box), the rest
-// as the value's text (dates in the user's short-date pattern with the time).
-QString displayText(const QVariant& value)
-{
-    if (value.isNull() || !value.isValid())
-        return {};
-    if (value.typeId() == QMetaType::Bool)
-        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
-    return vb::CStr(value);
-}
-
 Qt::Alignment alignmentOf(int code, bool number)
 {
     switch (code) {
@@ -289,7 +278,7 @@ public:
     }
     bool isBoundCell(int row, int col) const { return fieldOf(col) >= 0 && recordOf(row) >= 0; }
 
-    QString boundText(int row, int col) const { return displayText(recordset->valueAt(recordOf(row), fieldOf(col))); }
+    QString boundText(int row, int col) const { return VSFlexGrid::BoundText(recordset->valueAt(recordOf(row), fieldOf(col))); }
 
     const CellData* find(int row, int col) const { return rows[std::size_t(row)].find(col); }
     CellData& cellAt(int row, int col) { return rows[std::size_t(row)].at(col); }
@@ -1232,4 +1221,13 @@ void VSFlexGrid::Refresh()
     viewport()->update();
     horizontalHeader()->viewport()->update();
     verticalHeader()->viewport()->update();
+}
+
+QString VSFlexGrid::BoundText(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid())
+        return {};
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("-1") : QStringLiteral("0");
+    return vb::CStr(value);
 }

@@ -54,6 +54,9 @@ public:
     // Cell texts; a row or column outside the grid raises FlexGridError. Writing raises
     // CellChanged; on a bound cell it changes the shown text only (the database is not written).
     QString TextMatrix(int row, int col) const;
+    // How a bound cell shows a stored value: Null as nothing, Yes/No as -1/0 (shown as a check
+    // box), the rest as the value's text (dates in the user's short-date pattern with the time).
+    static QString BoundText(const QVariant& value);
     void setTextMatrix(int row, int col, const QString& text);
 
     // Column headers separated by "|" (row 0); a leading "^", "<" or ">" centres, left- or
