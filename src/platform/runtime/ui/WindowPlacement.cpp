@@ -164,32 +164,25 @@ void keepWithinScreen(QWidget& window)
 void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
 {
     const QSize room = area.size().shrunkBy(frame);
-    QSize fits = withRoomForScrollBars(
-        window, QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())), room);
+    QSize fits = withRoomForScrollBars(window, window.size().boundedTo(room), room);
     if (bodyOf(window) && window.minimumSize() == window.maximumSize() && fits != window.size()) {
         // A window of fixed size whose body scrolls keeps the size it fits at.
         window.setFixedSize(fits);
     }
     fits = fits.expandedTo(window.minimumSize());
-    if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) {
-        // Not placed yet: its place is chosen when it is first shown.
+    // Its frame at the size it fits at: the corner move() set for a hidden window, else its
+    // inner rectangle's.
+    const QPoint corner = window.isVisible() ? window.geometry().marginsAdded(frame).topLeft() : window.pos();
+    const QRect wanted(corner, fits.grownBy(frame));
+    // One larger than the area has its title bar's corner in it.
+    const QRect placed = placedWithin(wanted, area);
+    // A window not placed yet has its place chosen when it is first shown.
+    if (placed == wanted || (!window.isVisible() && !window.testAttribute(Qt::WA_Moved))) {
         if (fits != window.size())
             window.resize(fits);
         return;
     }
-    if (!window.isVisible() && area.contains(QRect(window.pos(), fits.grownBy(frame)))) {
-        // Moved but not shown: move() placed the frame's corner, and the frame lies within the area.
-        if (fits != window.size())
-            window.resize(fits);
-        return;
-    }
-    // The frame within the area; one larger than the area has its title bar's corner in it.
-    const QRect placed = placedWithin(window.geometry().marginsAdded(frame).adjusted(0, 0, fits.width() - window.width(),
-                                                                                     fits.height() - window.height()),
-                                      area)
-                             .marginsRemoved(frame);
-    if (placed != window.geometry())
-        window.setGeometry(placed);
+    window.setGeometry(placed.marginsRemoved(frame));
 }
 
 void placeWhenFirstShown(QWidget& window) { new FirstShowPlacer(window); }
