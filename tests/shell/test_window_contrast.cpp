@@ -24,11 +24,11 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include <functional>
+#include <algorithm>
 
 namespace {
 
-void settle() { testing_shell::settleLayouts(); }
+using testing_shell::settle;
 
 std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
 
@@ -52,12 +52,7 @@ QColor groundIn(const QImage& image, const QRect& rect)
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ++counts[image.pixel(x, y) | 0xFF000000];
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > best)
-            std::tie(most, best) = std::pair{it.key(), it.value()};
-    return QColor(most);
+    return QColor(std::max_element(counts.cbegin(), counts.cend()).key());
 }
 
 // The caption a control shows and the palette's colour it is drawn in; none for a control that
@@ -155,15 +150,7 @@ int checkWindow(QWidget* window)
     return coloured;
 }
 
-class WindowContrastTest : public testing_shell::ShellFixture {
-protected:
-    void TearDown() override
-    {
-        testing_shell::ShellFixture::TearDown();
-        QApplication::setPalette(saved_);
-    }
-    QPalette saved_ = QApplication::palette();
-};
+using WindowContrastTest = testing_shell::WindowLookTest;
 
 TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASwappedPalette)
 {
