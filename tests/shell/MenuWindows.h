@@ -11,10 +11,13 @@
 #include <QEvent>
 #include <QFont>
 #include <QPalette>
+#include <QRect>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testing_shell {
@@ -56,6 +59,19 @@ inline void settle()
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+}
+
+// A control by its class and name, for failure messages.
+inline std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
+
+// Where a control shows in its window: its rectangle cut to every parent's (a scrolled body shows
+// a part of itself).
+inline QRect shownRect(const QWidget* w, const QWidget* window)
+{
+    QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return shown;
 }
 
 // Opens the window through its menu command and hands it to `check`, which unloads it.

@@ -28,9 +28,9 @@
 
 namespace {
 
+using testing_shell::nameOf;
 using testing_shell::settle;
-
-std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
+using testing_shell::shownRect;
 
 // Bold headings and one-character marks read at 3:1, every other text at 4.5:1.
 double minimumFor(const QFont& font, const QString& text)
@@ -104,10 +104,7 @@ int checkWindow(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || !w->isEnabled() || w->size().isEmpty())
             continue;
-        // Where it shows: cut by its parents (a scrolled body shows a part of itself).
-        QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
-        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        QRect shown = shownRect(w, window);
         if (shown.height() < w->height() / 2)
             continue;
         if (auto* frame = qobject_cast<QGroupBox*>(w)) {

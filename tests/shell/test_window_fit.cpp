@@ -33,7 +33,9 @@
 
 namespace {
 
+using testing_shell::nameOf;
 using testing_shell::settle;
+using testing_shell::shownRect;
 
 // Controls that hold no other controls: they are checked whole, not looked into.
 bool isLeafControl(const QWidget* w)
@@ -59,15 +61,6 @@ void collectControls(QWidget* parent, std::vector<QWidget*>& controls)
     }
 }
 
-// Where a control shows in its window: its rectangle cut to every parent's.
-QRect shownRect(const QWidget* w, const QWidget* window)
-{
-    QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-    return shown;
-}
-
 // Whether a parent cuts the control, other than a scrolled body's view.
 bool cutByParent(const QWidget* w, const QWidget* window)
 {
@@ -79,8 +72,6 @@ bool cutByParent(const QWidget* w, const QWidget* window)
     }
     return false;
 }
-
-std::string nameOf(const QWidget* w) { return w->metaObject()->className() + (" " + w->objectName().toStdString()); }
 
 // Each caption as large as its text needs: each of its lines whole, the access-key mark not counted.
 void expectCaptionWhole(QWidget* w)
