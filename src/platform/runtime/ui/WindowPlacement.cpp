@@ -115,25 +115,24 @@ public:
     explicit FirstShowPlacer(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // Watches its window alone.
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (watched != &window_)
-            return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::Show && !shown_) {
             shown_ = true;
-            if (!window_.isWindow() || window_.testAttribute(Qt::WA_Moved)) {
+            if (window_.isWindow() && !window_.testAttribute(Qt::WA_Moved)) {
+                const MDIForm* main = MDIForm::Current();
+                centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
+            } else {
                 window_.removeEventFilter(this);
-                return QObject::eventFilter(watched, event);
             }
-            const MDIForm* main = MDIForm::Current();
-            centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
         } else if (shown_ && frameNews(event->type()) && window_.isVisible() && window_.frameGeometry() != window_.geometry()) {
             // The frame the window system drew is known now: the window is kept within the
             // screen by it, once.
             window_.removeEventFilter(this);
             keepWithinScreen(window_);
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
