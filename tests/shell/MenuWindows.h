@@ -1,6 +1,7 @@
 #pragma once
 // The windows the main window's menus open, and how a test opens one and looks at it: a modal
 // window is looked at while it is open, any other once the menu command has returned.
+#include "shell/ShellFixture.h"
 #include "shell/mdiHealth.h"
 #include "support/ServiceDoubles.h"
 
@@ -8,10 +9,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFont>
+#include <QPalette>
+#include <QRect>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace testing_shell {
@@ -47,12 +53,25 @@ inline const std::vector<MenuWindow>& menuWindows()
 
 // A resize reaches nested layouts one posted event at a time (the main window, the area, the
 // form, its flowing groups, each group), so a few rounds are needed before the last one lands.
-inline void settleLayouts()
+inline void settle()
 {
     for (int i = 0; i < 10; ++i) {
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+}
+
+// A control by its class and name, for failure messages.
+inline std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
+
+// Where a control shows in its window: its rectangle cut to every parent's (a scrolled body shows
+// a part of itself).
+inline QRect shownRect(const QWidget* w, const QWidget* window)
+{
+    QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+    return shown;
 }
 
 // Opens the window through its menu command and hands it to `check`, which unloads it.
@@ -70,5 +89,29 @@ inline void openAndCheck(services::TestServices& services, mdiHealth& main, cons
         check(*form);
     }
 }
+
+// The shell's fixture for tests that set the desktop's font or palette as a platform theme does,
+// before the first window is made; both are put back after the test.
+class WindowLookTest : public ShellFixture {
+protected:
+    void TearDown() override
+    {
+        ShellFixture::TearDown();
+        QApplication::setFont(font_);
+        QApplication::setPalette(palette_);
+    }
+    // 0 points: the platform's own font.
+    void setDesktopFont(double points)
+    {
+        QFont font = font_;
+        if (points > 0)
+            font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
+
+private:
+    const QFont font_ = QApplication::font();
+    const QPalette palette_ = QApplication::palette();
+};
 
 } // namespace testing_shell

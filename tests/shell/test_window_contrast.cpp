@@ -24,13 +24,13 @@
 #include <QTextEdit>
 #include <QToolButton>
 
-#include <functional>
+#include <algorithm>
 
 namespace {
 
-void settle() { testing_shell::settleLayouts(); }
-
-std::string nameOf(const QObject* o) { return o->metaObject()->className() + (" " + o->objectName().toStdString()); }
+using testing_shell::nameOf;
+using testing_shell::settle;
+using testing_shell::shownRect;
 
 // Bold headings and one-character marks read at 3:1, every other text at 4.5:1.
 double minimumFor(const QFont& font, const QString& text)
@@ -52,12 +52,7 @@ QColor groundIn(const QImage& image, const QRect& rect)
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             ++counts[image.pixel(x, y) | 0xFF000000];
-    QRgb most = 0;
-    int best = -1;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        if (it.value() > best)
-            std::tie(most, best) = std::pair{it.key(), it.value()};
-    return QColor(most);
+    return QColor(std::max_element(counts.cbegin(), counts.cend()).key());
 }
 
 // The caption a control shows and the palette's colour it is drawn in; none for a control that
@@ -109,10 +104,7 @@ int checkWindow(QWidget* window)
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (!w->isVisibleTo(window) || !w->isEnabled() || w->size().isEmpty())
             continue;
-        // Where it shows: cut by its parents (a scrolled body shows a part of itself).
-        QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
-        for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-            shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
+        QRect shown = shownRect(w, window);
         if (shown.height() < w->height() / 2)
             continue;
         if (auto* frame = qobject_cast<QGroupBox*>(w)) {
@@ -155,15 +147,7 @@ int checkWindow(QWidget* window)
     return coloured;
 }
 
-class WindowContrastTest : public testing_shell::ShellFixture {
-protected:
-    void TearDown() override
-    {
-        testing_shell::ShellFixture::TearDown();
-        QApplication::setPalette(saved_);
-    }
-    QPalette saved_ = QApplication::palette();
-};
+using WindowContrastTest = testing_shell::WindowLookTest;
 
 TEST_F(WindowContrastTest, EveryTextStandsOutFromItsGroundUnderALightADarkAndASwappedPalette)
 {

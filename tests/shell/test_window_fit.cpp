@@ -33,7 +33,9 @@
 
 namespace {
 
-void settle() { testing_shell::settleLayouts(); }
+using testing_shell::nameOf;
+using testing_shell::settle;
+using testing_shell::shownRect;
 
 // Controls that hold no other controls: they are checked whole, not looked into.
 bool isLeafControl(const QWidget* w)
@@ -59,15 +61,6 @@ void collectControls(QWidget* parent, std::vector<QWidget*>& controls)
     }
 }
 
-// Where a control shows in its window: its rectangle cut to every parent's.
-QRect shownRect(const QWidget* w, const QWidget* window)
-{
-    QRect shown(w->mapTo(window, QPoint(0, 0)), w->size());
-    for (const QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
-        shown &= QRect(p->mapTo(window, QPoint(0, 0)), p->size());
-    return shown;
-}
-
 // Whether a parent cuts the control, other than a scrolled body's view.
 bool cutByParent(const QWidget* w, const QWidget* window)
 {
@@ -79,8 +72,6 @@ bool cutByParent(const QWidget* w, const QWidget* window)
     }
     return false;
 }
-
-std::string nameOf(const QWidget* w) { return w->metaObject()->className() + (" " + w->objectName().toStdString()); }
 
 // Each caption as large as its text needs: each of its lines whole, the access-key mark not counted.
 void expectCaptionWhole(QWidget* w)
@@ -148,27 +139,7 @@ void expectPlaced(vb::FormBase& form, const mdiHealth& main)
     EXPECT_TRUE(window->screen()->availableGeometry().contains(window->frameGeometry()));
 }
 
-// The desktop's font as a platform theme sets it, before the first window is made; the font
-// before it is restored at the end.
-class DesktopFont {
-public:
-    explicit DesktopFont(double points) : saved_(QApplication::font())
-    {
-        if (points > 0) {
-            QFont font = saved_;
-            font.setPointSizeF(points);
-            QApplication::setFont(font);
-        }
-    }
-    ~DesktopFont() { QApplication::setFont(saved_); }
-    DesktopFont(const DesktopFont&) = delete;
-    DesktopFont& operator=(const DesktopFont&) = delete;
-
-private:
-    QFont saved_;
-};
-
-class WindowFitTest : public testing_shell::ShellFixture {
+class WindowFitTest : public testing_shell::WindowLookTest {
 protected:
     void everyWindowIsWholeApartAndWithinItsArea();
 };
@@ -178,7 +149,7 @@ TEST_F(WindowFitTest, EveryWindowTheMenusOpenIsWholeApartAndWithinItsArea)
     // 0: the platform's own font (9 pt).
     for (const double points : {0.0, 10.0, 11.0, 14.0}) {
         SCOPED_TRACE("desktop font of " + std::to_string(points) + " pt");
-        const DesktopFont font(points);
+        setDesktopFont(points);
         startProgram();
         everyWindowIsWholeApartAndWithinItsArea();
         exitProgram();
@@ -193,7 +164,7 @@ TEST_F(WindowFitTest, TheMainWindowOpensInProportionToTheFontWithinTheScreen)
     } cases[] = {{0, {707, 530}}, {6, {707, 530}}, {11, {864, 648}}, {24, {}}};
     for (const auto& c : cases) {
         SCOPED_TRACE("desktop font of " + std::to_string(c.points) + " pt");
-        const DesktopFont font(c.points);
+        setDesktopFont(c.points);
         startProgram();
         settle();
         const mdiHealth& main = *mainWindow();
@@ -210,7 +181,7 @@ TEST_F(WindowFitTest, AWindowOfItsOwnIsWholeWithinASmallScreensAreaUnderALargeFo
     // A 1024x600 screen with a 40-pixel panel, a usual frame, and a 16 pt font.
     const QRect area(0, 40, 1024, 560);
     const QMargins frame(4, 44, 4, 4);
-    const DesktopFont font(16);
+    setDesktopFont(16);
     startProgram();
     mdiHealth& main = *mainWindow();
     for (const auto& w : testing_shell::menuWindows()) {

@@ -449,15 +449,14 @@ public:
         case Qt::ForegroundRole: {
             // The text reads on the cell's own ground: a coloured cell keeps its colour under a
             // dark palette, and the text turns dark on it.
-            const QPalette& palette = grid_->palette();
-            const bool coloured = c && c->back;
-            if (!(c && (c->flags & HasFore)) && !coloured && !paintFixed)
+            const bool fore = c && (c->flags & HasFore);
+            const QVariant back = styleData(row, col, Qt::BackgroundRole, paintFixed);
+            if (!fore && !back.isValid())
                 return {};
-            const QColor ground =
-                coloured ? vb::ColorFromCode(c->back, palette) : palette.color(paintFixed ? QPalette::Button : QPalette::Base);
-            const QColor wanted = c && (c->flags & HasFore)
-                                      ? vb::ColorFromCode(c->fore, palette)
-                                      : palette.color(paintFixed && !coloured ? QPalette::ButtonText : QPalette::Text);
+            const QPalette& palette = grid_->palette();
+            const QColor ground = back.isValid() ? back.value<QBrush>().color() : palette.color(QPalette::Base);
+            const QColor wanted = fore ? vb::ColorFromCode(c->fore, palette)
+                                       : palette.color(paintFixed && !(c && c->back) ? QPalette::ButtonText : QPalette::Text);
             return QBrush(vb::ReadableOn(wanted, ground));
         }
         case Qt::FontRole:

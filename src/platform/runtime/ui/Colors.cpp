@@ -68,13 +68,12 @@ constexpr std::pair<QPalette::ColorRole, QPalette::ColorRole> kTextOnGround[] = 
 const char* const kForeProperty = "vbForeColor";
 const char* const kMinimumProperty = "vbForeMinimum";
 
-// The widget's text roles made readable on their grounds: the fore colour it was given, else the
-// text colour it has now.
-void fitTextToGround(QWidget* widget)
+// The widget given `palette`, its text roles made readable on their grounds: the fore colour it
+// was given, else the text colour it has now.
+void setPaletteFittingText(QWidget* widget, QPalette palette)
 {
     const QVariant fore = widget->property(kForeProperty);
     const QVariant minimum = widget->property(kMinimumProperty);
-    QPalette palette = widget->palette();
     // Without a colour of its own, the text is the one the widget would take from its parent.
     const QPalette inherited = widget->parentWidget() ? widget->parentWidget()->palette() : QGuiApplication::palette();
     // A colour given is the disabled text's too; the palette's own disabled text stays dimmed.
@@ -144,9 +143,8 @@ void SetBackColor(QWidget* widget, OLE_COLOR code)
     QPalette palette = widget->palette();
     for (QPalette::ColorRole role : {QPalette::Window, QPalette::Base, QPalette::Button})
         palette.setColor(role, color);
-    widget->setPalette(palette);
     widget->setAutoFillBackground(true);
-    fitTextToGround(widget);
+    setPaletteFittingText(widget, palette);
 }
 
 void SetForeColor(QWidget* widget, OLE_COLOR code, double minimum)
@@ -154,7 +152,7 @@ void SetForeColor(QWidget* widget, OLE_COLOR code, double minimum)
     // System colours are the system's, not whatever an earlier call put into the widget.
     widget->setProperty(kForeProperty, QVariant::fromValue(code));
     widget->setProperty(kMinimumProperty, minimum);
-    fitTextToGround(widget);
+    setPaletteFittingText(widget, widget->palette());
 }
 
 OLE_COLOR BackColor(const QWidget* widget) { return CodeFromColor(widget->palette().color(widget->backgroundRole())); }

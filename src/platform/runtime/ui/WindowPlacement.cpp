@@ -115,25 +115,24 @@ public:
     explicit FirstShowPlacer(QWidget& window) : QObject(&window), window_(window) { window.installEventFilter(this); }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+    // Watches its window alone.
+    bool eventFilter(QObject*, QEvent* event) override
     {
-        if (watched != &window_)
-            return QObject::eventFilter(watched, event);
         if (event->type() == QEvent::Show && !shown_) {
             shown_ = true;
-            if (!window_.isWindow() || window_.testAttribute(Qt::WA_Moved)) {
+            if (window_.isWindow() && !window_.testAttribute(Qt::WA_Moved)) {
+                const MDIForm* main = MDIForm::Current();
+                centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
+            } else {
                 window_.removeEventFilter(this);
-                return QObject::eventFilter(watched, event);
             }
-            const MDIForm* main = MDIForm::Current();
-            centreWithinScreen(window_, main && main->widget() != &window_ ? main->widget() : nullptr);
         } else if (shown_ && frameNews(event->type()) && window_.isVisible() && window_.frameGeometry() != window_.geometry()) {
             // The frame the window system drew is known now: the window is kept within the
             // screen by it, once.
             window_.removeEventFilter(this);
             keepWithinScreen(window_);
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
 
 private:
@@ -164,32 +163,25 @@ void keepWithinScreen(QWidget& window)
 void keepWithin(QWidget& window, const QRect& area, const QMargins& frame)
 {
     const QSize room = area.size().shrunkBy(frame);
-    QSize fits = withRoomForScrollBars(
-        window, QSize(std::min(window.width(), room.width()), std::min(window.height(), room.height())), room);
+    QSize fits = withRoomForScrollBars(window, window.size().boundedTo(room), room);
     if (bodyOf(window) && window.minimumSize() == window.maximumSize() && fits != window.size()) {
         // A window of fixed size whose body scrolls keeps the size it fits at.
         window.setFixedSize(fits);
     }
     fits = fits.expandedTo(window.minimumSize());
-    if (!window.isVisible() && !window.testAttribute(Qt::WA_Moved)) {
-        // Not placed yet: its place is chosen when it is first shown.
+    // Its frame at the size it fits at: the corner move() set for a hidden window, else its
+    // inner rectangle's.
+    const QPoint corner = window.isVisible() ? window.geometry().marginsAdded(frame).topLeft() : window.pos();
+    const QRect wanted(corner, fits.grownBy(frame));
+    // One larger than the area has its title bar's corner in it.
+    const QRect placed = placedWithin(wanted, area);
+    // A window not placed yet has its place chosen when it is first shown.
+    if (placed == wanted || (!window.isVisible() && !window.testAttribute(Qt::WA_Moved))) {
         if (fits != window.size())
             window.resize(fits);
         return;
     }
-    if (!window.isVisible() && area.contains(QRect(window.pos(), fits.grownBy(frame)))) {
-        // Moved but not shown: move() placed the frame's corner, and the frame lies within the area.
-        if (fits != window.size())
-            window.resize(fits);
-        return;
-    }
-    // The frame within the area; one larger than the area has its title bar's corner in it.
-    const QRect placed = placedWithin(window.geometry().marginsAdded(frame).adjusted(0, 0, fits.width() - window.width(),
-                                                                                     fits.height() - window.height()),
-                                      area)
-                             .marginsRemoved(frame);
-    if (placed != window.geometry())
-        window.setGeometry(placed);
+    window.setGeometry(placed.marginsRemoved(frame));
 }
 
 void placeWhenFirstShown(QWidget& window) { new FirstShowPlacer(window); }
