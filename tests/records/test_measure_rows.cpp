@@ -14,6 +14,7 @@
 namespace {
 
 using testing_measure::at;
+using testing_measure::dateTimeLiteral;
 using testing_measure::MeasureFixture;
 
 constexpr int kReadings = 1000; // more than the rows a view reads first, from either end
@@ -26,12 +27,11 @@ protected:
         many = addPerson(QStringLiteral("Many Readings"));
         dao::Transaction t(*gDB);
         for (int i = 0; i < kReadings; ++i)
-            gDB->Execute(
-                QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, HBP, LBP, CMMNT) values (%1, #%2#, %3, 80, 'r%4')")
-                    .arg(many)
-                    .arg(first.addSecs(i * 6 * 3600).toString(QStringLiteral("M/d/yyyy h:mm")))
-                    .arg(100 + i % 50)
-                    .arg(i));
+            gDB->Execute(QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, HBP, LBP, CMMNT) values (%1, %2, %3, 80, 'r%4')")
+                             .arg(many)
+                             .arg(dateTimeLiteral(first.addSecs(i * 6 * 3600)))
+                             .arg(100 + i % 50)
+                             .arg(i));
         t.commit();
         gPersonKey = many;
     }
@@ -49,28 +49,37 @@ protected:
         return all;
     }
 
+    // The time of a row in the newest-first order as opened.
+    QDateTime rowTime(int row) const { return first.addSecs((kReadings - 1 - row) * 6 * 3600); }
+    // Another window's write of a reading just after that row.
+    void insertAfter(int row)
+    {
+        gDB->Execute(QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, HBP) values (%1, %2, 99)")
+                         .arg(many)
+                         .arg(dateTimeLiteral(rowTime(row).addSecs(60))));
+    }
+    void switchPersonAndBack()
+    {
+        form->cboPerson->setCurrentIndex(form->cboPerson->findData(samplePerson));
+        form->cboPerson->setCurrentIndex(form->cboPerson->findData(many));
+    }
+
     int many = 0;
     const QDateTime first = at(2020, 1, 1, 6, 0);
 };
 
 TEST_F(MeasureRowsTest, ShowsWhatAFullReadGivesAfterEachWrite)
 {
-    // The newest-first rows: 255 is the last read before a write, 400 is not read yet.
-    auto rowTime = [&](int row) { return first.addSecs((kReadings - 1 - row) * 6 * 3600); };
+    // Row 255 is the last read before a write, 400 is not read yet.
     const std::pair<const char*, std::function<void()>> cases[] = {
         {"a save of the newest reading", [&] { addMeasurement(at(2024, 1, 1, 9, 0), {.high = "120", .low = "80"}); }},
         {"a save older than the rows read", [&] { addMeasurement(rowTime(400).addSecs(60), {.high = "121", .low = "81"}); }},
-        {"another window writes past the rows read",
-         [&] {
-             gDB->Execute(QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, HBP) values (%1, #%2#, 99)")
-                              .arg(many)
-                              .arg(rowTime(500).addSecs(60).toString(QStringLiteral("M/d/yyyy h:mm"))));
-         }},
+        {"another window writes past the rows read", [&] { insertAfter(500); }},
         {"another window deletes a row not read",
          [&] {
-             gDB->Execute(QStringLiteral("delete from MEASURE where PRSN_KY = %1 and MSRD_DT = #%2#")
+             gDB->Execute(QStringLiteral("delete from MEASURE where PRSN_KY = %1 and MSRD_DT = %2")
                               .arg(many)
-                              .arg(rowTime(450).toString(QStringLiteral("M/d/yyyy h:mm"))));
+                              .arg(dateTimeLiteral(rowTime(450))));
          }},
         {"the row the reading stopped at is deleted",
          [&] {
@@ -78,11 +87,7 @@ TEST_F(MeasureRowsTest, ShowsWhatAFullReadGivesAfterEachWrite)
              form->cmdDelete_Click();
          }},
         {"the widths are saved", [&] { modHealth::SaveGridColumnWidths(*form->vsFGInfo); }},
-        {"a person switch and back",
-         [&] {
-             form->cboPerson->setCurrentIndex(form->cboPerson->findData(samplePerson));
-             form->cboPerson->setCurrentIndex(form->cboPerson->findData(many));
-         }},
+        {"a person switch and back", [&] { switchPersonAndBack(); }},
     };
     for (const auto& [what, write] : cases) {
         openForm();
@@ -99,11 +104,10 @@ TEST_F(MeasureRowsTest, ShowsWhatAFullReadGivesAfterEachWrite)
 
 TEST_F(MeasureRowsTest, LastShowsWhatAFullReadGives)
 {
-    auto rowTime = [&](int row) { return first.addSecs((kReadings - 1 - row) * 6 * 3600); };
     auto keepNewest = [&](int rows) {
-        gDB->Execute(QStringLiteral("delete from MEASURE where PRSN_KY = %1 and MSRD_DT < #%2#")
+        gDB->Execute(QStringLiteral("delete from MEASURE where PRSN_KY = %1 and MSRD_DT < %2")
                          .arg(many)
-                         .arg(rowTime(rows - 1).toString(QStringLiteral("M/d/yyyy h:mm"))));
+                         .arg(dateTimeLiteral(rowTime(rows - 1))));
     };
     // Rows SQLite hands out while Last is pressed: a screenful and some, not the rows before it.
     int stepped = 0, lastStepped = 0;
@@ -136,9 +140,7 @@ TEST_F(MeasureRowsTest, LastShowsWhatAFullReadGives)
          {},
          [&] {
              last();
-             gDB->Execute(QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, HBP) values (%1, #%2#, 99)")
-                              .arg(many)
-                              .arg(rowTime(500).addSecs(60).toString(QStringLiteral("M/d/yyyy h:mm"))));
+             insertAfter(500);
              QCoreApplication::processEvents();
              previous();
          }},
@@ -147,13 +149,7 @@ TEST_F(MeasureRowsTest, LastShowsWhatAFullReadGives)
          [&] { addMeasurement(at(2024, 2, 1, 9, 0), {.high = "122", .low = "82"}), last(), previous(); }},
         {"Last, then a delete of the last row", {}, [&] { last(), form->cmdDelete_Click(); }},
         {"Last in an order of equal keys", {}, [&] { form->RequeryMeasurements(1, true), last(), previous(); }},
-        {"a person switch, then Last",
-         {},
-         [&] {
-             form->cboPerson->setCurrentIndex(form->cboPerson->findData(samplePerson));
-             form->cboPerson->setCurrentIndex(form->cboPerson->findData(many));
-             last(), previous();
-         }},
+        {"a person switch, then Last", {}, [&] { switchPersonAndBack(), last(), previous(); }},
         {"513 rows: one row between", [&] { keepNewest(513); }, [&] { last(), previous(); }},
         {"512 rows: Last reads on", [&] { keepNewest(512); }, [&] { last(), previous(); }},
     };

@@ -212,8 +212,8 @@ bool hasWord(const QByteArray& upperText, const char* word)
 // The terms a set ordered by keys reads on by: the ORDER BY's, then each table's rowid, so that
 // every row has a place of its own. Nothing when the order
 // cannot be read on by key (no order, grouping, DISTINCT, a limit, a value to bind, a column
-// number, a compound statement, a source without rowids).
-std::vector<std::pair<QByteArray, bool>> orderKeys(const jetsql::Translation& tr)
+// number, a compound statement, a source without rowids). `terms` takes the ORDER BY's count.
+std::vector<std::pair<QByteArray, bool>> orderKeys(const jetsql::Translation& tr, int& terms)
 {
     const QByteArray upperSql = tr.sql.toUpper();
     const QByteArray tail = tr.tailPart.trimmed();
@@ -242,10 +242,21 @@ std::vector<std::pair<QByteArray, bool>> orderKeys(const jetsql::Translation& tr
     const QList<QByteArray> tables = fromTables(tr.fromPart);
     if (tables.isEmpty())
         return {};
+    terms = int(keys.size());
     // Ascending, as a sort keeps rows of equal keys in the order it read them.
     for (const QByteArray& table : tables)
         keys.emplace_back(table + ".rowid", false);
     return keys;
+}
+
+// The values of the hidden key columns of the row a statement stands on (from column `first`).
+std::vector<std::shared_ptr<void>> keyValues(sqlite3_stmt* st, int first, std::size_t count)
+{
+    std::vector<std::shared_ptr<void>> values;
+    for (std::size_t i = 0; i < count; ++i)
+        values.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, first + int(i))),
+                            [](void* v) { sqlite3_value_free(static_cast<sqlite3_value*>(v)); });
+    return values;
 }
 
 Error noCurrentRecord() { return Error(errNoCurrentRecord, QStringLiteral("No current record.")); }
@@ -360,8 +371,7 @@ Recordset::Recordset(detail::ConnectionPtr connection, const QString& jetSql, in
         selectSql_ = plainSql_ = tr.sql;
         if (options & dbFetchAsNeeded) {
             countSql_ = countStatement(tr);
-            keys_ = orderKeys(tr);
-            keyTerms_ = int(std::count_if(keys_.begin(), keys_.end(), [](const auto& k) { return !k.first.endsWith(".rowid"); }));
+            keys_ = orderKeys(tr, keyTerms_);
         }
         if (!keys_.empty()) {
             QByteArray hidden;
@@ -629,9 +639,7 @@ bool Recordset::readFromEnd()
         }
         if (qsizetype(rows.size()) < kEndRows)
             return false; // fewer than counted: the rows are read in order
-        for (std::size_t i = 0; i < keys_.size(); ++i)
-            first.emplace_back(sqlite3_value_dup(sqlite3_column_value(st.get(), int(columnCount_ + i))),
-                               [](void* v) { sqlite3_value_free(static_cast<sqlite3_value*>(v)); });
+        first = keyValues(st.get(), int(columnCount_), keys_.size());
     } catch (const Error&) {
         return false;
     }
@@ -686,20 +694,14 @@ void Recordset::beforeWrite()
     }
     // The statement stands on the last row read: its keys are kept, and the statement ends
     // before the write.
-    sqlite3_stmt* st = pending_->get();
-    const int first = int(columnCount_);
-    lastKey_.clear();
-    for (std::size_t i = 0; i < keys_.size(); ++i)
-        lastKey_.emplace_back(sqlite3_value_dup(sqlite3_column_value(st, first + int(i))),
-                              [](void* v) { sqlite3_value_free(static_cast<sqlite3_value*>(v)); });
+    std::vector<std::shared_ptr<void>> last = keyValues(pending_->get(), int(columnCount_), keys_.size());
     // A row read before whose keys a write moves past the stop must not come again: the rows
     // read so far are known by their rowids, read again once (a set that is stopped again
-    // knows them already).
+    // knows them already, so no last key is set yet: the rows from the first on).
     if (!knowsRows_) {
         try {
-            Statement again(conn_->handle(), "SELECT " + selectFor(Reading::Keys) + " FROM " + fromPart_ +
-                                                 (wherePart_.isEmpty() ? QByteArray() : " WHERE " + wherePart_) + orderBy_);
-            detail::bindValues(again.get(), params_, 0, int(params_.size()));
+            Statement again(conn_->handle(), continuation(Reading::Keys));
+            bindKeys(again.get());
             for (qsizetype n = 0; n < rowCount_ && again.step(); ++n)
                 readKeys_.insert(rowKey(again.get(), Reading::Keys));
             for (const QByteArray& key : tailKeys_)
@@ -710,6 +712,7 @@ void Recordset::beforeWrite()
             return;
         }
     }
+    lastKey_ = std::move(last);
     pending_.reset();
     paused_ = true;
     recount_ = true;
@@ -730,13 +733,18 @@ void Recordset::queueRecount()
             if (!open_ || !conn_->isOpen())
                 return;
             count(); // does not raise: a count that fails keeps the one there was
-            if (recounted_) {
-                recounted_ = false;
-                for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
-                    o->recordsetChanged(RecordsetObserver::Change::Recounted, -1);
-            }
+            tellRecounted();
         },
         Qt::QueuedConnection);
+}
+
+void Recordset::tellRecounted()
+{
+    if (!recounted_)
+        return;
+    recounted_ = false;
+    for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
+        o->recordsetChanged(RecordsetObserver::Change::Recounted, -1);
 }
 
 QByteArray Recordset::selectFor(Reading what) const
@@ -991,11 +999,7 @@ void Recordset::notify(RecordsetObserver::Change change, int row)
 {
     if (observers_.empty())
         return;
-    if (recounted_) {
-        recounted_ = false;
-        for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
-            o->recordsetChanged(RecordsetObserver::Change::Recounted, -1);
-    }
+    tellRecounted();
     for (RecordsetObserver* o : std::vector<RecordsetObserver*>(observers_))
         o->recordsetChanged(change, row);
 }

@@ -173,7 +173,8 @@ private:
     // Before the connection writes: stops the statement to read on by key later, or reads the rest.
     void beforeWrite();
     void recount();
-    void queueRecount(); // after the write, from the event loop: views learn of a changed count
+    void queueRecount();  // after the write, from the event loop: views learn of a changed count
+    void tellRecounted(); // a changed count, told the views once
     // What a statement of a set read by key reads: its rows, their count, their keys alone.
     enum class Reading { Rows, Count, Keys };
     QByteArray selectFor(Reading what) const;

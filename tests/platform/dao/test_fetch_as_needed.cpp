@@ -118,16 +118,11 @@ TEST_F(FetchAsNeededTest, RowsStayAsOpenedWhenTheConnectionWrites)
     }
 }
 
-} // namespace
-
-namespace {
-
 // A set ordered by keys reads on after a write from the last row it read: the rows read stay,
 // and the rows after them are those the file holds then, none lost and none read twice, also
 // where equal keys meet at the end of the first rows read.
 TEST_F(FetchAsNeededTest, ReadsOnByKeyAfterAWrite)
 {
-    db->Execute(QStringLiteral("CREATE TABLE O (X INTEGER)"));
     // V repeats every 300 rows: rows of equal V straddle the first rows read.
     const QString sql = QStringLiteral("SELECT K, V FROM T ORDER BY V DESC");
     const QList<QVariantList> before = walk(*open(sql, false));
