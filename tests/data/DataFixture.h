@@ -11,7 +11,6 @@
 #include "support/DatabaseTemplate.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>

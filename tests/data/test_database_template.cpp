@@ -21,9 +21,16 @@ protected:
         const ProgramState state = ProgramState::current();
         closeDatabase();
         const QByteArray bytes = testing_files::readBytes(databasePath());
-        QDir(programFolder() + QStringLiteral("/database")).removeRecursively();
-        testing_data::resetGlobals();
+        startAfresh();
         return {bytes, state};
+    }
+
+    QDir databaseFolder() const { return QDir(programFolder() + QStringLiteral("/database")); }
+    // No database folder, and the variables at their start values.
+    void startAfresh()
+    {
+        databaseFolder().removeRecursively();
+        testing_data::resetGlobals();
     }
 };
 
@@ -59,9 +66,8 @@ TEST_F(DatabaseTemplateTest, ACopyHoldsTheBuildsFileAndVariables)
             EXPECT_EQ(bytes, testing_files::readBytes(databasePath()));
             EXPECT_EQ(state, ProgramState::current());
             EXPECT_EQ((QStringList{QStringLiteral("Ravelcombrick-2.mdb")}),
-                      QDir(programFolder() + QStringLiteral("/database")).entryList(QDir::Files | QDir::Hidden));
-            QDir(programFolder() + QStringLiteral("/database")).removeRecursively();
-            testing_data::resetGlobals();
+                      databaseFolder().entryList(QDir::Files | QDir::Hidden));
+            startAfresh();
         }
         EXPECT_EQ(0u, messages.entries.size());
     }
@@ -75,8 +81,7 @@ TEST_F(DatabaseTemplateTest, WhereABuildHereCouldDifferNothingIsCopied)
     };
     // The copy is made first, with this folder's files.
     ASSERT_TRUE(DatabaseTemplates::place(QStringLiteral("upgraded"), build));
-    QDir(programFolder() + QStringLiteral("/database")).removeRecursively();
-    testing_data::resetGlobals();
+    startAfresh();
 
     struct Case {
         const char* what;
@@ -98,15 +103,14 @@ TEST_F(DatabaseTemplateTest, WhereABuildHereCouldDifferNothingIsCopied)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.arrange();
-        const QStringList before = QDir(programFolder() + QStringLiteral("/database")).entryList(QDir::Files);
+        const QStringList before = databaseFolder().entryList(QDir::Files);
         const ProgramState state = ProgramState::current();
         EXPECT_FALSE(DatabaseTemplates::place(QLatin1String(c.kind), c.build));
-        EXPECT_EQ(before, QDir(programFolder() + QStringLiteral("/database")).entryList(QDir::Files));
+        EXPECT_EQ(before, databaseFolder().entryList(QDir::Files));
         EXPECT_EQ(state, ProgramState::current());
         EXPECT_EQ(programFolder(), App::Path());
         EXPECT_FALSE(gWS || gDB);
-        QDir(programFolder() + QStringLiteral("/database")).removeRecursively();
-        testing_data::resetGlobals();
+        startAfresh();
     }
 }
 

@@ -16,7 +16,6 @@
 #include "shell/mdiHealth.h"
 #include "shell/modMaintenance.h"
 
-#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -318,14 +317,7 @@ TEST_F(ExportTest, WhatTheDesktopCannotOpenIsNamedSoTheUserCanOpenItByHand)
         answer(vb::vbOK);
         c.run();
         // The opener is not waited for: its status arrives through the event loop.
-        for (QDeadlineTimer bound(60000);
-             !QCoreApplication::instance()
-                  ->findChildren<QObject*>(QStringLiteral("desktopOpener"), Qt::FindDirectChildrenOnly)
-                  .isEmpty() &&
-             !bound.hasExpired();) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
+        services::processEventsUntil([] { return !services::desktopOpenerRunning(); });
         const QString text = messages().Log().empty() ? QString() : messages().Last().text;
         EXPECT_TRUE(text.contains(QStringLiteral("could not be opened")) && text.contains(QDir::toNativeSeparators(c.named)))
             << text.toStdString();

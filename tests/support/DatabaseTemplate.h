@@ -19,63 +19,43 @@
 #include <QSaveFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
+#include <type_traits>
 
 namespace testing_support {
 
 // The program-wide variables that a build reads or sets, the open workspace and database aside.
 struct ProgramState {
-    qint32 personKey = 0;
-    int heightUnit = 0;
-    int weightUnit = 0;
-    QString weightUnitText;
-    QString shortDateFormat;
-    int weightYMin = 0;
-    int weightYMax = 0;
-    int tempYMin = 0;
-    int tempYMax = 0;
+    std::tuple<qint32, int, int, QString, QString, int, int, int, int> values;
 
-    static ProgramState current()
+    static auto globals()
     {
-        return {gPersonKey,         gHeightUnit,        gWeightUnit,      gWeightUnitText, gShortDateFormat,
-                gDefaultWeightYMin, gDefaultWeightYMax, gDefaultTempYMin, gDefaultTempYMax};
+        return std::tie(gPersonKey, gHeightUnit, gWeightUnit, gWeightUnitText, gShortDateFormat, gDefaultWeightYMin,
+                        gDefaultWeightYMax, gDefaultTempYMin, gDefaultTempYMax);
     }
-    void apply() const
-    {
-        gPersonKey = personKey;
-        gHeightUnit = heightUnit;
-        gWeightUnit = weightUnit;
-        gWeightUnitText = weightUnitText;
-        gShortDateFormat = shortDateFormat;
-        gDefaultWeightYMin = weightYMin;
-        gDefaultWeightYMax = weightYMax;
-        gDefaultTempYMin = tempYMin;
-        gDefaultTempYMax = tempYMax;
-    }
+    static ProgramState current() { return {globals()}; }
+    void apply() const { globals() = values; }
     bool operator==(const ProgramState&) const = default;
 
+    // One variable a line.
     QString text() const
     {
-        return QStringList{QString::number(personKey),
-                           QString::number(heightUnit),
-                           QString::number(weightUnit),
-                           weightUnitText,
-                           shortDateFormat,
-                           QString::number(weightYMin),
-                           QString::number(weightYMax),
-                           QString::number(tempYMin),
-                           QString::number(tempYMax)}
-            .join(QLatin1Char('\n'));
+        QStringList lines;
+        std::apply([&](const auto&... v) { ((lines << QVariant(v).toString()), ...); }, values);
+        return lines.join(QLatin1Char('\n'));
     }
     static bool fromText(const QString& text, ProgramState& state)
     {
-        const QStringList f = text.split(QLatin1Char('\n'));
-        if (f.size() != 9)
+        const QStringList lines = text.split(QLatin1Char('\n'));
+        if (lines.size() != qsizetype(std::tuple_size_v<decltype(values)>))
             return false;
-        state = {f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3], f[4], f[5].toInt(), f[6].toInt(), f[7].toInt(), f[8].toInt()};
+        qsizetype i = 0;
+        std::apply([&](auto&... v) { ((v = QVariant(lines[i++]).value<std::decay_t<decltype(v)>>()), ...); }, state.values);
         return true;
     }
 };

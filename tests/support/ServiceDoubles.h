@@ -12,11 +12,15 @@
 #include "platform/services/Shell.h"
 #include "support/RuntimeDoubles.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QImage>
 #include <QSizeF>
 #include <QStringList>
+#include <QThread>
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -186,5 +190,21 @@ private:
     std::shared_ptr<FileDialogDouble> fileDialogs_;
     std::shared_ptr<ColorDialogDouble> colorDialog_;
 };
+
+// Runs the event loop until `done` holds, a minute at most: the desktop's opener is followed
+// without waiting, and what it ends with arrives through the loop.
+inline void processEventsUntil(const std::function<bool()>& done)
+{
+    for (QDeadlineTimer bound(60000); !done() && !bound.hasExpired(); QThread::msleep(5)) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Whether a run of the desktop's opener is still followed.
+inline bool desktopOpenerRunning()
+{
+    return !QCoreApplication::instance()->findChildren<QObject*>(QStringLiteral("desktopOpener")).isEmpty();
+}
 
 } // namespace services

@@ -132,8 +132,8 @@ bool DesktopShell::OpenFile(const QString& path)
     if (!QFileInfo::exists(path))
         return false;
     const QFileInfo file(path);
-    const bool page = file.suffix().compare(QLatin1String("htm"), Qt::CaseInsensitive) == 0 ||
-                      file.suffix().compare(QLatin1String("html"), Qt::CaseInsensitive) == 0;
+    const QString suffix = file.suffix().toLower();
+    const bool page = suffix == QLatin1String("htm") || suffix == QLatin1String("html");
     return openThroughDesktop(QUrl::fromLocalFile(file.absoluteFilePath()), page ? OpenTarget::Page : OpenTarget::File);
 }
 

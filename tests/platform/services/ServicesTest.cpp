@@ -7,13 +7,11 @@
 #include "support/ServiceDoubles.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -267,12 +265,6 @@ TEST_F(ServicesTest, TheDesktopOpenerIsFollowedWithoutWaitingAndOutlivesTheProgr
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(QFileInfo(opener).path()) + ':' + path);
     const auto runs = [] { return QCoreApplication::instance()->findChildren<QObject*>(QStringLiteral("desktopOpener")); };
-    const auto waitFor = [](const auto& done) {
-        for (QDeadlineTimer bound(60000); !done() && !bound.hasExpired(); QThread::msleep(5)) {
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    };
     DesktopShell shell;
     const struct {
         const char* script;
@@ -298,7 +290,7 @@ TEST_F(ServicesTest, TheDesktopOpenerIsFollowedWithoutWaitingAndOutlivesTheProgr
                     : c.kind == OpenTarget::Address ? shell.OpenWebAddress(c.target)
                                                     : shell.OpenFile(c.target));
         const bool stays = QByteArray(c.script).startsWith("exec");
-        waitFor([&] { return stays ? QFileInfo::exists(pidFile) : runs().isEmpty(); });
+        processEventsUntil([&] { return stays ? QFileInfo::exists(pidFile) : !desktopOpenerRunning(); });
         QStringList said;
         for (const auto& box : doubles_.messages().Log())
             said << box.text;
