@@ -117,6 +117,46 @@ TEST_F(GridExportTest, WeeklyAverageFileHasNoRegimenBlockAndOneLinePerWeek)
     EXPECT_EQ(expected, exportTo(grid, userFile("weekly.txt")));
 }
 
+// Dates, times and measurements as the grid formats them: rounding, the sign of a value that
+// rounds to zero, Null, midnight and noon, a year before 2000.
+TEST_F(GridExportTest, DatesTimesAndMeasurementsAreWrittenAsTheGridShowsThem)
+{
+    gDB->Execute(QStringLiteral("delete from MEASURE"));
+    const struct {
+        QDateTime when;
+        std::optional<double> weight, temp, sugar;
+        const char* line;
+    } cases[] = {
+        {at(1999, 12, 31, 0, 0), 0.05, -0.04, 100.0,
+         "12/31/99       12:00 AM        0.1             0.0         100.0                      "},
+        {at(2000, 1, 1, 12, 0),
+         100.0,
+         -2.25,
+         {},
+         "01/01/00       12:00 PM      100.0            -2.3                                    "},
+        {at(2024, 3, 1, 12, 59),
+         {},
+         {},
+         0.95,
+         "03/01/24       12:59 PM                                      1.0                      "},
+        // Fifteen significant digits, and wider than the column.
+        {at(2024, 3, 1, 23, 5), 1234.5678, 1e14 + 0.25, -0.05,
+         "03/01/24       11:05 PM     1234.6     100000000000000.0      -0.1                      "},
+    };
+    for (const auto& c : cases) {
+        Reading r{c.when};
+        r.weight = c.weight;
+        r.temp = c.temp;
+        r.sugar = c.sugar;
+        add(person, r);
+    }
+    const QList<QByteArray> lines =
+        exportTo(openGrid(0, {&frmGrid::chkWt, &frmGrid::chkTemp, &frmGrid::chkSugar}), userFile("values.txt")).split('\n');
+    ASSERT_EQ(std::size(cases) + 7, std::size_t(lines.size()));
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(QByteArray(cases[i].line) + '\r', lines[qsizetype(i) + 6]) << i;
+}
+
 TEST_F(GridExportTest, EveryShownFieldIsWrittenWhole)
 {
     gDB->Execute(QStringLiteral("delete from MEASURE"));
