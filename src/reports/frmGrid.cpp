@@ -43,12 +43,21 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
 #include <functional>
+#include <unordered_map>
 
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kExportTitle = QStringLiteral("Export measurement data");
+
+// How the table shows the dates, times of day and measurements of its rows.
+constexpr const char* kDatePattern = "mm/dd/yy";
+constexpr const char* kTimePattern = "hh:mm AM/PM";
+constexpr const char* kMeasurePattern = "0.0";
 
 constexpr vb::OLE_COLOR kRed = 0x9999FF;
 constexpr vb::OLE_COLOR kYellow = 0x99FFFF;
@@ -162,6 +171,73 @@ QString justified(const QString& text, qsizetype count)
     const QString cut = vb::fittingInsert(text, 0, 0, count);
     return cut + blanks(count - vb::characterCount(cut));
 }
+
+// An export field: its text trimmed of blanks and on one line, in UTF-8, and its length in
+// characters.
+struct FieldText {
+    QByteArray utf8;
+    qsizetype length = 0;
+};
+
+// Sets `field` to the text as the export writes it.
+void setFieldText(FieldText& field, const QString& text)
+{
+    // Most fields are plain ASCII with nothing to trim or join: copied as they are.
+    const auto* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    if (n > 0 && p[0] != u' ' && p[n - 1] != u' ' && std::all_of(p, p + n, [](char16_t c) { return c >= 0x20 && c < 0x80; })) {
+        field.utf8.resize(n);
+        std::transform(p, p + n, field.utf8.data(), [](char16_t c) { return char(c); });
+        field.length = n;
+        return;
+    }
+    const QString cleaned = trimBlanks(oneLine(text));
+    field.utf8 = cleaned.toUtf8();
+    field.length = vb::characterCount(cleaned);
+}
+
+// A field padded by its column's rule (see PadExportField), appended to a line.
+void appendPadded(QByteArray& line, const frmGrid::ExportColumn& column, const FieldText& field)
+{
+    const auto pad = [&line](qsizetype count) {
+        if (count > 0)
+            line.append(count, ' ');
+    };
+    if (column.numeric) {
+        const qsizetype lead = column.width - field.length - column.margin;
+        if (lead >= 0) {
+            pad(lead);
+            line += field.utf8;
+            pad(column.margin);
+        } else {
+            line += field.utf8;
+            pad(std::max<qsizetype>(1, column.width - field.length));
+        }
+        return;
+    }
+    line += field.utf8;
+    pad(field.length <= column.width ? column.width - field.length : 1);
+}
+
+// The texts of one Format pattern, each made once: a column holds few distinct dates, times of
+// day or measurement values, and the text of each depends on nothing else.
+class FormatOnce {
+public:
+    explicit FormatOnce(const char* pattern) : pattern_(QLatin1String(pattern)) {}
+
+    // The text of `value`, whose formatted text `key` decides.
+    const FieldText& text(qint64 key, const QVariant& value)
+    {
+        const auto [at, added] = texts_.try_emplace(key);
+        if (added)
+            setFieldText(at->second, vb::Format(value, pattern_));
+        return at->second;
+    }
+
+private:
+    QString pattern_;
+    std::unordered_map<qint64, FieldText> texts_;
+};
 
 using errorreport::guarded;
 
@@ -387,13 +463,20 @@ void frmGrid::lstPlotType_Click()
 // ---------------------------------------------------------------------------------------------
 // Showing
 
-QString frmGrid::RecordSource(int category, const QString& periodFilter)
+QString frmGrid::RecordSource(int category, const QString& periodFilter, bool formatted)
 {
     const QString key = QString::number(gPersonKey);
+    // The export takes the stored values and formats them itself, the same way.
+    const auto shown = [formatted](const QString& column, const char* pattern) {
+        return formatted ? QStringLiteral("Format(%1, \"%2\")").arg(column, QLatin1String(pattern)) : column;
+    };
+    const QString measures = QStringLiteral(" M.HBP, M.LBP, M.PLSE, ") + shown(QStringLiteral("M.WT"), kMeasurePattern) + u',' +
+                             shown(QStringLiteral("M.TEMP"), kMeasurePattern) + u',' +
+                             shown(QStringLiteral("M.TEMP1"), kMeasurePattern) + u',' +
+                             shown(QStringLiteral("M.TEMP2"), kMeasurePattern) + u',';
     if (category == 0) {
-        return QStringLiteral(" SELECT  M.RGMN_KY, M.MD_KY, Format(MSRD_DT, \"mm/dd/yy\"), Format(MSRD_DT, \"hh:mm AM/PM\"), "
-                              "M.HBP, M.LBP, M.PLSE, format(M.WT,'0.0'), ") +
-               QStringLiteral(" format(M.TEMP,'0.0'),format(M.TEMP1,'0.0'), format(M.TEMP2,'0.0'), D.GL_NM,") +
+        return QStringLiteral(" SELECT  M.RGMN_KY, M.MD_KY, ") + shown(QStringLiteral("MSRD_DT"), kDatePattern) + u',' +
+               shown(QStringLiteral("MSRD_DT"), kTimePattern) + u',' + measures + QStringLiteral(" D.GL_NM,") +
                QStringLiteral(" R.RGMN_NM, MO.MD_NM, M.CMMNT") +
                QStringLiteral(" FROM (((PERSON AS P INNER JOIN MEASURE AS M ON P.PRSN_KY = M.PRSN_KY)") +
                QStringLiteral(" LEFT JOIN MOOD AS MO ON M.MD_KY = MO.MD_KY)") +
@@ -401,29 +484,25 @@ QString frmGrid::RecordSource(int category, const QString& periodFilter)
                QStringLiteral(" LEFT JOIN DBTS_GOAL AS D ON M.GL_KY = D.GL_KY") + QStringLiteral(" WHERE P.PRSN_KY = ") + key +
                periodFilter + QStringLiteral(" ORDER BY ") + QStringLiteral("msrd_dt");
     }
-    QString column, table, gap;
+    QString column, table;
     switch (category) {
     case 1:
         column = QStringLiteral("DT");
         table = QStringLiteral("AVERAGE_DAY");
-        gap = QStringLiteral(" ");
         break;
     case 2:
         column = QStringLiteral("WEEK");
         table = QStringLiteral("AVERAGE_WEEK");
-        gap = QStringLiteral("  ");
         break;
     default:
         column = QStringLiteral("MNTH");
         table = QStringLiteral("AVERAGE_MONTH");
-        gap = QStringLiteral("  ");
         break;
     }
-    return QStringLiteral(" SELECT  '', '', Format(") + column + QStringLiteral(", \"mm/dd/yy\"),") + gap +
-           QStringLiteral("\"00:00 AM\", M.HBP, M.LBP, M.PLSE, format(M.WT,'0.0'), ") +
-           QStringLiteral(" format(M.TEMP,'0.0'),format(M.TEMP1,'0.0'), format(M.TEMP2,'0.0'), '',") + QStringLiteral(" '', ''") +
-           QStringLiteral(" FROM (PERSON AS P INNER JOIN ") + table + QStringLiteral(" AS M ON P.PRSN_KY = M.PRSN_KY)") +
-           QStringLiteral(" WHERE P.PRSN_KY = ") + key + periodFilter + QStringLiteral(" ORDER BY ") + column;
+    return QStringLiteral(" SELECT  '', '', ") + shown(column, kDatePattern) + QStringLiteral(", \"00:00 AM\",") + measures +
+           QStringLiteral(" '', '', ''") + QStringLiteral(" FROM (PERSON AS P INNER JOIN ") + table +
+           QStringLiteral(" AS M ON P.PRSN_KY = M.PRSN_KY)") + QStringLiteral(" WHERE P.PRSN_KY = ") + key + periodFilter +
+           QStringLiteral(" ORDER BY ") + column;
 }
 
 QString frmGrid::PeriodFilter(int category, const QString& periodName)
@@ -478,7 +557,7 @@ void frmGrid::cmdShow_Click()
 
     datShow->setDatabase(gDB);
     datShow->setDatabaseName(gDB->Name());
-    exportSource_ = RecordSource(category, filter);
+    exportSource_ = RecordSource(category, filter, false);
     datShow->setRecordSource(RecordSource(category, filter + ShownRowsFilter(category)));
     datShow->Refresh();
     setHeaders();
@@ -642,17 +721,9 @@ QString frmGrid::ExportUnderline(int index, const QString& header)
 
 QString frmGrid::PadExportField(const QString& text, int index) const
 {
-    const ExportColumn& column = exportColumns_.at(std::size_t(index));
-    const qsizetype length = vb::characterCount(text);
-    if (column.numeric) {
-        const qsizetype lead = column.width - length - column.margin;
-        if (lead >= 0)
-            return blanks(lead) + text + blanks(column.margin);
-        return text + blanks(std::max<qsizetype>(1, column.width - length));
-    }
-    if (length <= column.width)
-        return text + blanks(column.width - length);
-    return text + u' ';
+    QByteArray line;
+    appendPadded(line, exportColumns_.at(std::size_t(index)), {text.toUtf8(), vb::characterCount(text)});
+    return QString::fromUtf8(line);
 }
 
 void frmGrid::BuildExportColumns(QString& headerLine, QString& underlineLine)
@@ -749,23 +820,67 @@ QByteArray frmGrid::ExportText()
     writeLine(headerLine);
     writeLine(underlineLine);
 
+    QByteArray text = out.toUtf8();
     // Every record, also those the grid hides.
     if (!exportSource_.isEmpty()) {
         const dao::RecordsetPtr rs = gDB->OpenRecordset(exportSource_, dao::dbOpenSnapshot);
         const int fields = rs->columnCount();
-        QString line;
-        for (int record = 0; record < rs->RecordCount(); ++record) {
-            line.clear();
-            for (int index = 0; index < int(exportColumns_.size()); ++index) {
-                const int field = exportColumns_[std::size_t(index)].gridCol - 1;
-                const QString text = field < fields ? trimBlanks(oneLine(vb::CStr(rs->valueAt(record, field)))) : QString();
-                line += PadExportField(text, index);
+        const int records = rs->RecordCount();
+        // The source has the stored dates and measurements: formatted here as the table shows
+        // them (any other value, as the table shows it too).
+        FormatOnce dates(kDatePattern), times(kTimePattern), measures(kMeasurePattern);
+        struct Writer {
+            const ExportColumn* column;
+            int field;          // -1 when the source has none
+            FormatOnce* format; // for a stored date or time (of a reading) or measurement
+        };
+        std::vector<Writer> writers;
+        qsizetype lineWidth = 2;
+        for (const ExportColumn& column : exportColumns_) {
+            FormatOnce* format = nullptr;
+            switch (column.gridCol) {
+            case colDate: format = &dates; break;
+            case colTime: format = &times; break;
+            case colWeight:
+            case colTemp:
+            case colTemp1:
+            case colSugar: format = &measures; break;
+            default: break;
             }
-            writeLine(line);
+            writers.push_back({&column, column.gridCol - 1 < fields ? column.gridCol - 1 : -1, format});
+            lineWidth += column.width + 1;
+        }
+        text.reserve(text.size() + qsizetype(records) * lineWidth);
+        FieldText plain;
+        const FieldText none;
+        for (int record = 0; record < records; ++record) {
+            for (const Writer& w : writers) {
+                const QVariant value = w.field < 0 ? QVariant() : rs->valueAt(record, w.field);
+                const FieldText* field = &plain;
+                const int type = value.typeId();
+                if (type == QMetaType::UnknownType) {
+                    field = &none;
+                } else if (type == QMetaType::QDateTime && (w.format == &dates || w.format == &times)) {
+                    const QDateTime when = value.toDateTime();
+                    field = &w.format->text(w.format == &dates ? when.date().toJulianDay() : when.time().msecsSinceStartOfDay(),
+                                            value);
+                } else if ((type == QMetaType::Double || type == QMetaType::Int) && w.format == &measures) {
+                    field = &measures.text(std::bit_cast<qint64>(value.toDouble()), value);
+                } else if (type == QMetaType::Int) {
+                    plain.utf8.resize(12);
+                    char* begin = plain.utf8.data();
+                    plain.utf8.resize(std::to_chars(begin, begin + 12, value.toInt()).ptr - begin);
+                    plain.length = plain.utf8.size();
+                } else {
+                    setFieldText(plain, vb::CStr(value));
+                }
+                appendPadded(text, *w.column, *field);
+            }
+            text += "\r\n";
         }
         rs->Close();
     }
-    return out.toUtf8();
+    return text;
 }
 
 void frmGrid::cmdExport_Click()

@@ -101,8 +101,9 @@ public:
     // The grid's per-cell fill event: colours blood-pressure and sugar cells.
     void vsFGShow_FilterData(int Row, int Col, QString& Value, bool Saving, bool& Cancel);
 
-    // The record source of a category (0 to 3) for the current person and a period name.
-    static QString RecordSource(int category, const QString& periodFilter);
+    // The record source of a category (0 to 3) for the current person and a period name; with
+    // the dates and measurements as the table shows them, or else as stored.
+    static QString RecordSource(int category, const QString& periodFilter, bool formatted = true);
     // The condition (" And ...") of a category's rows over a named period; empty for the whole.
     static QString PeriodFilter(int category, const QString& periodName);
     // The band colour of a blood-pressure value in its column (colHighBP or colLowBP).

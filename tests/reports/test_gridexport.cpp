@@ -129,15 +129,9 @@ TEST_F(GridExportTest, DatesTimesAndMeasurementsAreWrittenAsTheGridShowsThem)
     } cases[] = {
         {at(1999, 12, 31, 0, 0), 0.05, -0.04, 100.0,
          "12/31/99       12:00 AM        0.1             0.0         100.0                      "},
-        {at(2000, 1, 1, 12, 0),
-         100.0,
-         -2.25,
-         {},
+        {at(2000, 1, 1, 12, 0), 100.0, -2.25, std::nullopt,
          "01/01/00       12:00 PM      100.0            -2.3                                    "},
-        {at(2024, 3, 1, 12, 59),
-         {},
-         {},
-         0.95,
+        {at(2024, 3, 1, 12, 59), std::nullopt, std::nullopt, 0.95,
          "03/01/24       12:59 PM                                      1.0                      "},
         // Fifteen significant digits, and wider than the column.
         {at(2024, 3, 1, 23, 5), 1234.5678, 1e14 + 0.25, -0.05,
@@ -154,7 +148,7 @@ TEST_F(GridExportTest, DatesTimesAndMeasurementsAreWrittenAsTheGridShowsThem)
         exportTo(openGrid(0, {&frmGrid::chkWt, &frmGrid::chkTemp, &frmGrid::chkSugar}), userFile("values.txt")).split('\n');
     ASSERT_EQ(std::size(cases) + 7, std::size_t(lines.size()));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(QByteArray(cases[i].line) + '\r', lines[qsizetype(i) + 6]) << i;
+        EXPECT_EQ(std::string(cases[i].line) + '\r', lines[qsizetype(i) + 6].toStdString());
 }
 
 TEST_F(GridExportTest, EveryShownFieldIsWrittenWhole)
