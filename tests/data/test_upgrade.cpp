@@ -4,6 +4,7 @@
 #include "support/FileBytes.h"
 
 #include "data/clsAverage.h"
+#include "data/clsDataService.h"
 #include "data/modFunctions.h"
 #include "platform/runtime/Conversions.h"
 
@@ -378,6 +379,95 @@ TEST_F(UpgradeTest, DayAveragesHoldEveryReadingOfTheDayAndStayInStepAfterwards)
     gPersonKey = ann;
     clsAverage().UpdateAverages(QDateTime(QDate(2007, 5, 2), QTime(21, 0), Qt::UTC), 0);
     EXPECT_EQ(rows(day), QStringList{midnight + QStringLiteral("|130|80|151|Null|99")});
+}
+
+// ---- the index of person and regimen -------------------------------------------------------
+
+TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimenListsStayTheSame)
+{
+    struct Case {
+        const char* what;
+        bool madeBefore; // the file was made before MEASURE had the index
+        bool diskFull;   // the next start cannot write the index
+        bool added;
+        bool indexed;
+    };
+    const Case cases[] = {
+        {"a new file", false, false, false, true},
+        {"a file made before the index", true, false, true, true},
+        {"a file made before the index, on a full disk", true, true, false, false},
+    };
+    const auto regimensOf = [](qint32 person) {
+        clsDataService ds;
+        auto rs = ds.GetPersonRegimens(person);
+        QStringList out;
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(0).Value().toString() + QLatin1Char('|') +
+                       (rs->Fields(1).Value().isNull() ? QStringLiteral("Null") : rs->Fields(1).Value().toString());
+        sqlite3_stmt* st = nullptr;
+        const QByteArray plan = "EXPLAIN QUERY PLAN " + ds.lastStatement().toUtf8();
+        sqlite3_prepare_v2(gDB->handle(), plan.constData(), -1, &st, nullptr);
+        bool searched = false;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            searched |= QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))
+                            .contains(QStringLiteral("PRSN_RGMN (PRSN_KY=? AND RGMN_KY=?)"));
+        sqlite3_finalize(st);
+        return std::pair{out.join(QStringLiteral(", ")).toStdString(), searched};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        closeDatabase();
+        QFile::remove(databasePath());
+        openNewUpgraded();
+        // Adds a row; the greatest key of its table.
+        const auto add = [](const char* table, const char* key, const QString& columnsAndValues) {
+            gDB->Execute(QStringLiteral("insert into %1 %2").arg(QLatin1String(table), columnsAndValues), dao::dbFailOnError);
+            return count(QStringLiteral("select max(%1) from %2").arg(QLatin1String(key), QLatin1String(table)));
+        };
+        const auto person = [&](const char* name) {
+            return add("PERSON", "PRSN_KY", QStringLiteral("(PRSN_NM) values ('%1')").arg(QLatin1String(name)));
+        };
+        const auto regimen = [&](const char* name, const char* detail) {
+            return add("REGIMEN", "RGMN_KY",
+                       QStringLiteral("(RGMN_NM, RGMN_DTL) values ('%1', %2)").arg(QLatin1String(name), QLatin1String(detail)));
+        };
+        const qint32 none = person("None"), one = person("One"), several = person("Several"), other = person("Other");
+        const qint32 walk = regimen("TWalk", "'30 minutes'"), pills = regimen("TPills", "''"),
+                     aerobic = regimen("taerobic", "Null"), swim = regimen("TSwim", "'pool'");
+        regimen("TUnused", "'never'");
+        // Readings of one day each, by person and regimen (0: none).
+        const std::pair<qint32, qint32> readings[] = {{none, 0},       {one, walk},      {one, walk},     {one, 0},
+                                                      {several, walk}, {several, pills}, {several, walk}, {several, aerobic},
+                                                      {several, 0},    {other, swim}};
+        int day = 0;
+        for (const auto& [who, what] : readings)
+            add("MEASURE", "PRSN_KY",
+                QStringLiteral("(PRSN_KY, MSRD_DT, RGMN_KY, HBP) values (%1, #3/%2/2007 8:00 AM#, %3, 120)")
+                    .arg(who)
+                    .arg(++day)
+                    .arg(what ? QString::number(what) : QStringLiteral("Null")));
+        if (c.madeBefore) {
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(gDB->handle(),
+                                              "DROP INDEX \"MEASURE.PRSN_RGMN\"; DELETE FROM MSysIndexes WHERE "
+                                              "TableName = 'MEASURE' AND IndexName = 'PRSN_RGMN'; VACUUM",
+                                              nullptr, nullptr, nullptr));
+        }
+        closeDatabase();
+
+        clsCreateMDB().OpenOrCreateDatabase();
+        EXPECT_FALSE(clsModifyMDB().runUpgrade());
+        EXPECT_FALSE(clsModifyMDB1().runUpgrade());
+        if (c.diskFull)
+            sqlite3_exec(gDB->handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+        EXPECT_EQ(clsModifyMDB1().AddRegimenIndex(), c.added);
+        EXPECT_EQ(gDB->transactionDepth(), 0);
+        EXPECT_EQ(indexesOf(QStringLiteral("MEASURE")).contains(QStringLiteral("PRSN_RGMN(PRSN_KY,RGMN_KY)")), c.indexed);
+        EXPECT_EQ(regimensOf(none), std::pair(std::string(), c.indexed));
+        EXPECT_EQ(regimensOf(one), std::pair(std::string("TWalk|30 minutes"), c.indexed));
+        EXPECT_EQ(regimensOf(several), std::pair(std::string("taerobic|Null, TPills|, TWalk|30 minutes"), c.indexed));
+        EXPECT_EQ(regimensOf(other), std::pair(std::string("TSwim|pool"), c.indexed));
+        EXPECT_TRUE(messages.entries.empty());
+    }
 }
 
 // ---- goal unit conversion ------------------------------------------------------------------
