@@ -385,10 +385,51 @@ TEST_F(UpgradeTest, DayAveragesHoldEveryReadingOfTheDayAndStayInStepAfterwards)
 
 TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimenListsStayTheSame)
 {
+    openNewUpgraded();
+    for (const char* person : {"None", "One", "Several", "Other"})
+        gDB->Execute(QStringLiteral("insert into PERSON (PRSN_NM) values ('%1')").arg(QLatin1String(person)), dao::dbFailOnError);
+    for (const char* regimen : {"'TWalk', '30 minutes'", "'TPills', ''", "'taerobic', Null", "'TSwim', 'pool'", "'TUnused', 'x'"})
+        gDB->Execute(QStringLiteral("insert into REGIMEN (RGMN_NM, RGMN_DTL) values (%1)").arg(QLatin1String(regimen)),
+                     dao::dbFailOnError);
+    int day = 0;
+    for (const auto& [person, regimen] : {std::pair{"None", ""},
+                                          {"One", "TWalk"},
+                                          {"One", "TWalk"},
+                                          {"One", ""},
+                                          {"Several", "TWalk"},
+                                          {"Several", "TPills"},
+                                          {"Several", "TWalk"},
+                                          {"Several", "taerobic"},
+                                          {"Several", ""},
+                                          {"Other", "TSwim"}})
+        gDB->Execute(QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, RGMN_KY) select PRSN_KY, #3/%1/2007#, "
+                                    "(select RGMN_KY from REGIMEN where RGMN_NM = '%2') from PERSON where PRSN_NM = '%3'")
+                         .arg(++day)
+                         .arg(QLatin1String(regimen), QLatin1String(person)),
+                     dao::dbFailOnError);
+    // The person's regimens as "name|detail, ...", and whether they were found by one index
+    // search a regimen.
+    const auto regimensOf = [](const char* person) {
+        clsDataService ds;
+        auto rs = ds.GetPersonRegimens(count(QStringLiteral("select PRSN_KY from PERSON where PRSN_NM = '%1'").arg(person)));
+        QStringList out;
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(0).Value().toString() + QLatin1Char('|') +
+                       (rs->Fields(1).Value().isNull() ? QStringLiteral("Null") : rs->Fields(1).Value().toString());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(gDB->handle(), ("EXPLAIN QUERY PLAN " + ds.lastStatement()).toUtf8().constData(), -1, &st, nullptr);
+        bool searched = false;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            searched |= QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))
+                            .contains(QStringLiteral("PRSN_RGMN (PRSN_KY=? AND RGMN_KY=?)"));
+        sqlite3_finalize(st);
+        return std::pair{out.join(QStringLiteral(", ")).toStdString(), searched};
+    };
+
     struct Case {
         const char* what;
         bool madeBefore; // the file was made before MEASURE had the index
-        bool diskFull;   // the next start cannot write the index
+        bool diskFull;   // and the start cannot write it
         bool added;
         bool indexed;
     };
@@ -397,55 +438,8 @@ TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimen
         {"a file made before the index", true, false, true, true},
         {"a file made before the index, on a full disk", true, true, false, false},
     };
-    const auto regimensOf = [](qint32 person) {
-        clsDataService ds;
-        auto rs = ds.GetPersonRegimens(person);
-        QStringList out;
-        for (; !rs->Eof(); rs->MoveNext())
-            out << rs->Fields(0).Value().toString() + QLatin1Char('|') +
-                       (rs->Fields(1).Value().isNull() ? QStringLiteral("Null") : rs->Fields(1).Value().toString());
-        sqlite3_stmt* st = nullptr;
-        const QByteArray plan = "EXPLAIN QUERY PLAN " + ds.lastStatement().toUtf8();
-        sqlite3_prepare_v2(gDB->handle(), plan.constData(), -1, &st, nullptr);
-        bool searched = false;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            searched |= QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))
-                            .contains(QStringLiteral("PRSN_RGMN (PRSN_KY=? AND RGMN_KY=?)"));
-        sqlite3_finalize(st);
-        return std::pair{out.join(QStringLiteral(", ")).toStdString(), searched};
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        closeDatabase();
-        QFile::remove(databasePath());
-        openNewUpgraded();
-        // Adds a row; the greatest key of its table.
-        const auto add = [](const char* table, const char* key, const QString& columnsAndValues) {
-            gDB->Execute(QStringLiteral("insert into %1 %2").arg(QLatin1String(table), columnsAndValues), dao::dbFailOnError);
-            return count(QStringLiteral("select max(%1) from %2").arg(QLatin1String(key), QLatin1String(table)));
-        };
-        const auto person = [&](const char* name) {
-            return add("PERSON", "PRSN_KY", QStringLiteral("(PRSN_NM) values ('%1')").arg(QLatin1String(name)));
-        };
-        const auto regimen = [&](const char* name, const char* detail) {
-            return add("REGIMEN", "RGMN_KY",
-                       QStringLiteral("(RGMN_NM, RGMN_DTL) values ('%1', %2)").arg(QLatin1String(name), QLatin1String(detail)));
-        };
-        const qint32 none = person("None"), one = person("One"), several = person("Several"), other = person("Other");
-        const qint32 walk = regimen("TWalk", "'30 minutes'"), pills = regimen("TPills", "''"),
-                     aerobic = regimen("taerobic", "Null"), swim = regimen("TSwim", "'pool'");
-        regimen("TUnused", "'never'");
-        // Readings of one day each, by person and regimen (0: none).
-        const std::pair<qint32, qint32> readings[] = {{none, 0},       {one, walk},      {one, walk},     {one, 0},
-                                                      {several, walk}, {several, pills}, {several, walk}, {several, aerobic},
-                                                      {several, 0},    {other, swim}};
-        int day = 0;
-        for (const auto& [who, what] : readings)
-            add("MEASURE", "PRSN_KY",
-                QStringLiteral("(PRSN_KY, MSRD_DT, RGMN_KY, HBP) values (%1, #3/%2/2007 8:00 AM#, %3, 120)")
-                    .arg(who)
-                    .arg(++day)
-                    .arg(what ? QString::number(what) : QStringLiteral("Null")));
         if (c.madeBefore) {
             ASSERT_EQ(SQLITE_OK, sqlite3_exec(gDB->handle(),
                                               "DROP INDEX \"MEASURE.PRSN_RGMN\"; DELETE FROM MSysIndexes WHERE "
@@ -453,7 +447,6 @@ TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimen
                                               nullptr, nullptr, nullptr));
         }
         closeDatabase();
-
         clsCreateMDB().OpenOrCreateDatabase();
         EXPECT_FALSE(clsModifyMDB().runUpgrade());
         EXPECT_FALSE(clsModifyMDB1().runUpgrade());
@@ -462,10 +455,10 @@ TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimen
         EXPECT_EQ(clsModifyMDB1().AddRegimenIndex(), c.added);
         EXPECT_EQ(gDB->transactionDepth(), 0);
         EXPECT_EQ(indexesOf(QStringLiteral("MEASURE")).contains(QStringLiteral("PRSN_RGMN(PRSN_KY,RGMN_KY)")), c.indexed);
-        EXPECT_EQ(regimensOf(none), std::pair(std::string(), c.indexed));
-        EXPECT_EQ(regimensOf(one), std::pair(std::string("TWalk|30 minutes"), c.indexed));
-        EXPECT_EQ(regimensOf(several), std::pair(std::string("taerobic|Null, TPills|, TWalk|30 minutes"), c.indexed));
-        EXPECT_EQ(regimensOf(other), std::pair(std::string("TSwim|pool"), c.indexed));
+        EXPECT_EQ(regimensOf("None"), std::pair(std::string(), c.indexed));
+        EXPECT_EQ(regimensOf("One"), std::pair(std::string("TWalk|30 minutes"), c.indexed));
+        EXPECT_EQ(regimensOf("Several"), std::pair(std::string("taerobic|Null, TPills|, TWalk|30 minutes"), c.indexed));
+        EXPECT_EQ(regimensOf("Other"), std::pair(std::string("TSwim|pool"), c.indexed));
         EXPECT_TRUE(messages.entries.empty());
     }
 }
