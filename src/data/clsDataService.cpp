@@ -166,11 +166,12 @@ clsDataService::RecordsetPtr clsDataService::GetPersonsWithMeasures()
 clsDataService::RecordsetPtr clsDataService::GetPersonRegimens(qint32 personKey)
 {
     // Sorted by name explicitly: callers list the regimens in this order.
-    // The regimens the person's readings name, found without joining every reading to its
-    // regimen first.
-    return open(QStringLiteral(" select r.rgmn_nm, r.rgmn_dtl from Regimen r where r.rgmn_ky in ") +
+    // The regimens the person's readings name: one look-up in the index of person and regimen
+    // a regimen, however many readings the person has.
+    return open(QStringLiteral(" select r.rgmn_nm, r.rgmn_dtl from Regimen r where exists ") +
                     QStringLiteral(" (select m.rgmn_ky from Measure m where m.prsn_ky = ") + Key(personKey) +
-                    QStringLiteral(") group by r.rgmn_nm, r.rgmn_dtl") + QStringLiteral(" order by r.rgmn_nm"),
+                    QStringLiteral(" and m.rgmn_ky = r.rgmn_ky) group by r.rgmn_nm, r.rgmn_dtl") +
+                    QStringLiteral(" order by r.rgmn_nm"),
                 dao::dbOpenSnapshot);
 }
 

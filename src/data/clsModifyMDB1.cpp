@@ -50,6 +50,29 @@ void clsModifyMDB1::AddApplicationFields()
     }
 }
 
+bool clsModifyMDB1::AddRegimenIndex()
+{
+    if (!gDB)
+        return false;
+    const QString name = QStringLiteral("PRSN_RGMN");
+    bool added = false;
+    passOverErrors(*gDB, [&] {
+        dao::TableDef measure = gDB->TableDefs(QStringLiteral("MEASURE"));
+        for (const dao::Index& index : measure.Indexes())
+            if (index.Name().compare(name, Qt::CaseInsensitive) == 0)
+                return;
+        dao::Index index = measure.CreateIndex(name);
+        index.Fields().Append(index.CreateField(QStringLiteral("PRSN_KY")));
+        index.Fields().Append(index.CreateField(QStringLiteral("RGMN_KY")));
+        // The index and its entry in the table's description go in together or not at all.
+        dao::Transaction trans(*gDB);
+        measure.Indexes().Append(index);
+        trans.commit();
+        added = true;
+    });
+    return added;
+}
+
 void clsModifyMDB1::SetDefaultSugarUnit() { gDB->Execute(QStringLiteral("update Application set Temp2Unit = 'mg/dl'")); }
 
 namespace {

@@ -22,6 +22,12 @@ public:
     virtual void AddApplicationFields();
     virtual void SetDefaultSugarUnit();
 
+    // Gives a file made before MEASURE had its index of person and regimen that index, at every
+    // start; a file that has it is left alone. The index only makes finding a person's regimens
+    // quicker: a file that cannot take it now works on without it and is tried again at the
+    // next start. True when it was added.
+    bool AddRegimenIndex();
+
     // Rewrites the default goal rows (keys 1 to 8) that still hold the default limits of the
     // other unit with those of the chosen one: mode 1 to mmol/l, 2 to mg/dl, any other nothing.
     // Rows the user added or changed keep their numbers: their names are returned, in the

@@ -69,6 +69,7 @@ void Main(services::InstanceLock& instanceLock)
         // Each layer runs only when its marker column is missing, in one transaction each.
         clsModifyMDB().runUpgrade();
         clsModifyMDB1().runUpgrade();
+        clsModifyMDB1().AddRegimenIndex();
         modHealth::FixMultiplePersonPlot();
 
         vb::Pause(300);

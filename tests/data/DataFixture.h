@@ -184,12 +184,14 @@ protected:
     // a new file keeps the first layout.
     static void openFirstLayer() { clsCreateMDB().OpenOrCreateDatabase(); }
 
-    // Opens the database as start-up does: created when missing, then both upgrade layers.
+    // Opens the database as start-up does: created when missing, then both upgrade layers and
+    // the index a file made before may lack.
     static void openUpgraded()
     {
         clsCreateMDB().OpenOrCreateDatabase();
         clsModifyMDB().runUpgrade();
         clsModifyMDB1().runUpgrade();
+        clsModifyMDB1().AddRegimenIndex();
     }
 
     // As openUpgraded and openFirstLayer in a folder without a database, but the new file is a

@@ -4,6 +4,7 @@
 #include "support/FileBytes.h"
 
 #include "data/clsAverage.h"
+#include "data/clsDataService.h"
 #include "data/modFunctions.h"
 #include "platform/runtime/Conversions.h"
 
@@ -378,6 +379,88 @@ TEST_F(UpgradeTest, DayAveragesHoldEveryReadingOfTheDayAndStayInStepAfterwards)
     gPersonKey = ann;
     clsAverage().UpdateAverages(QDateTime(QDate(2007, 5, 2), QTime(21, 0), Qt::UTC), 0);
     EXPECT_EQ(rows(day), QStringList{midnight + QStringLiteral("|130|80|151|Null|99")});
+}
+
+// ---- the index of person and regimen -------------------------------------------------------
+
+TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimenListsStayTheSame)
+{
+    openNewUpgraded();
+    for (const char* person : {"None", "One", "Several", "Other"})
+        gDB->Execute(QStringLiteral("insert into PERSON (PRSN_NM) values ('%1')").arg(QLatin1String(person)), dao::dbFailOnError);
+    for (const char* regimen : {"'TWalk', '30 minutes'", "'TPills', ''", "'taerobic', Null", "'TSwim', 'pool'", "'TUnused', 'x'"})
+        gDB->Execute(QStringLiteral("insert into REGIMEN (RGMN_NM, RGMN_DTL) values (%1)").arg(QLatin1String(regimen)),
+                     dao::dbFailOnError);
+    int day = 0;
+    for (const auto& [person, regimen] : {std::pair{"None", ""},
+                                          {"One", "TWalk"},
+                                          {"One", "TWalk"},
+                                          {"One", ""},
+                                          {"Several", "TWalk"},
+                                          {"Several", "TPills"},
+                                          {"Several", "TWalk"},
+                                          {"Several", "taerobic"},
+                                          {"Several", ""},
+                                          {"Other", "TSwim"}})
+        gDB->Execute(QStringLiteral("insert into MEASURE (PRSN_KY, MSRD_DT, RGMN_KY) select PRSN_KY, #3/%1/2007#, "
+                                    "(select RGMN_KY from REGIMEN where RGMN_NM = '%2') from PERSON where PRSN_NM = '%3'")
+                         .arg(++day)
+                         .arg(QLatin1String(regimen), QLatin1String(person)),
+                     dao::dbFailOnError);
+    // The person's regimens as "name|detail, ...", and whether they were found by one index
+    // search a regimen.
+    const auto regimensOf = [](const char* person) {
+        clsDataService ds;
+        auto rs = ds.GetPersonRegimens(count(QStringLiteral("select PRSN_KY from PERSON where PRSN_NM = '%1'").arg(person)));
+        QStringList out;
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Fields(0).Value().toString() + QLatin1Char('|') +
+                       (rs->Fields(1).Value().isNull() ? QStringLiteral("Null") : rs->Fields(1).Value().toString());
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(gDB->handle(), ("EXPLAIN QUERY PLAN " + ds.lastStatement()).toUtf8().constData(), -1, &st, nullptr);
+        bool searched = false;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            searched |= QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))
+                            .contains(QStringLiteral("PRSN_RGMN (PRSN_KY=? AND RGMN_KY=?)"));
+        sqlite3_finalize(st);
+        return std::pair{out.join(QStringLiteral(", ")).toStdString(), searched};
+    };
+
+    struct Case {
+        const char* what;
+        bool madeBefore; // the file was made before MEASURE had the index
+        bool diskFull;   // and the start cannot write it
+        bool added;
+        bool indexed;
+    };
+    const Case cases[] = {
+        {"a new file", false, false, false, true},
+        {"a file made before the index", true, false, true, true},
+        {"a file made before the index, on a full disk", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.madeBefore) {
+            ASSERT_EQ(SQLITE_OK, sqlite3_exec(gDB->handle(),
+                                              "DROP INDEX \"MEASURE.PRSN_RGMN\"; DELETE FROM MSysIndexes WHERE "
+                                              "TableName = 'MEASURE' AND IndexName = 'PRSN_RGMN'; VACUUM",
+                                              nullptr, nullptr, nullptr));
+        }
+        closeDatabase();
+        clsCreateMDB().OpenOrCreateDatabase();
+        EXPECT_FALSE(clsModifyMDB().runUpgrade());
+        EXPECT_FALSE(clsModifyMDB1().runUpgrade());
+        if (c.diskFull)
+            sqlite3_exec(gDB->handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
+        EXPECT_EQ(clsModifyMDB1().AddRegimenIndex(), c.added);
+        EXPECT_EQ(gDB->transactionDepth(), 0);
+        EXPECT_EQ(indexesOf(QStringLiteral("MEASURE")).contains(QStringLiteral("PRSN_RGMN(PRSN_KY,RGMN_KY)")), c.indexed);
+        EXPECT_EQ(regimensOf("None"), std::pair(std::string(), c.indexed));
+        EXPECT_EQ(regimensOf("One"), std::pair(std::string("TWalk|30 minutes"), c.indexed));
+        EXPECT_EQ(regimensOf("Several"), std::pair(std::string("taerobic|Null, TPills|, TWalk|30 minutes"), c.indexed));
+        EXPECT_EQ(regimensOf("Other"), std::pair(std::string("TSwim|pool"), c.indexed));
+        EXPECT_TRUE(messages.entries.empty());
+    }
 }
 
 // ---- goal unit conversion ------------------------------------------------------------------
