@@ -37,6 +37,7 @@
 #include <QToolButton>
 #include <functional>
 #include <map>
+#include <memory>
 #include <qcustomplot.h>
 #include <string>
 
@@ -44,7 +45,7 @@ namespace {
 
 using namespace bench;
 
-constexpr int kRuns = 7;
+constexpr int kRuns = 11;
 constexpr int kShownRows = 40; // a screenful and more
 
 const char* const kJoins = "FROM PERSON AS P INNER JOIN MEASURE AS M ON P.PRSN_KY = M.PRSN_KY "
@@ -54,10 +55,12 @@ const char* const kColumns = "SELECT M.MSRD_DT, M.HBP, M.LBP, M.PLSE, printf('%.
                              "printf('%.1f', M.TEMP2), D.GL_NM, R.RGMN_NM, MO.MD_NM, M.CMMNT ";
 
 // The floor: a statement's rows read by plain SQLite, the first of them put in a plain table
-// and painted.
-double floorMs(const std::string& sql, int person, int shown = kShownRows)
+// and painted. A window's open has a plain table of its own made and shown for it.
+enum class Widget { Kept, Opened };
+
+double floorMs(const std::string& sql, int person, int shown = kShownRows, Widget widget = Widget::Kept)
 {
-    static QTableWidget* table = [] {
+    static QTableWidget* kept = [] {
         auto* t = new QTableWidget(kShownRows, 11);
         t->resize(1280, 800);
         t->show();
@@ -65,6 +68,13 @@ double floorMs(const std::string& sql, int person, int shown = kShownRows)
     }();
     QElapsedTimer t;
     t.start();
+    std::unique_ptr<QTableWidget> opened;
+    if (widget == Widget::Opened) {
+        opened = std::make_unique<QTableWidget>(kShownRows, 11);
+        opened->resize(1280, 800);
+        opened->show();
+    }
+    QTableWidget* table = opened ? opened.get() : kept;
     Stmt s(gDB->handle(), sql);
     if (sqlite3_bind_parameter_count(s.get()) > 0)
         sqlite3_bind_int(s.get(), 1, person);
@@ -84,10 +94,10 @@ double floorMs(const std::string& sql, int person, int shown = kShownRows)
 }
 
 // The floor of a chart: the period's readings read by plain SQLite into a bare plot of the
-// window's size, plotted and painted.
-double plotFloorMs(const std::string& sql, int person)
+// window's size, plotted and painted (for the window's open, a plot made and shown for it).
+double plotFloorMs(const std::string& sql, int person, Widget widget = Widget::Kept)
 {
-    static QCustomPlot* plot = [] {
+    static QCustomPlot* kept = [] {
         auto* p = new QCustomPlot;
         p->resize(1280, 800);
         p->show();
@@ -95,6 +105,13 @@ double plotFloorMs(const std::string& sql, int person)
     }();
     QElapsedTimer t;
     t.start();
+    std::unique_ptr<QCustomPlot> opened;
+    if (widget == Widget::Opened) {
+        opened = std::make_unique<QCustomPlot>();
+        opened->resize(1280, 800);
+        opened->show();
+    }
+    QCustomPlot* plot = opened ? opened.get() : kept;
     Stmt s(gDB->handle(), sql);
     sqlite3_bind_int(s.get(), 1, person);
     QVector<double> x, high, low;
@@ -217,9 +234,10 @@ void measure(int years, Results& results)
 
     const std::string newest = std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT DESC LIMIT 40";
     const std::string oldest = std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? ORDER BY M.MSRD_DT LIMIT 40";
-    auto formFloor = [&] {
-        return floorMs(newest, person) + floorMs("SELECT count(*) FROM MEASURE WHERE PRSN_KY = ?", person, 0);
+    auto formFloor = [&](Widget widget) {
+        return floorMs(newest, person, kShownRows, widget) + floorMs("SELECT count(*) FROM MEASURE WHERE PRSN_KY = ?", person, 0);
     };
+    auto openedFormFloor = [&] { return formFloor(Widget::Opened); };
     openShown<frmMeasure>(); // warm-up: fonts, styles, first statements
     closeShown<frmMeasure>();
 
@@ -234,7 +252,7 @@ void measure(int years, Results& results)
                         closeShown<frmMeasure>();
                         return ms;
                     }),
-           medianOf(kRuns, formFloor));
+           medianOf(kRuns, openedFormFloor));
     record("Last on a freshly opened Measurement form",
            medianOf(kRuns,
                     [&] {
@@ -277,7 +295,7 @@ void measure(int years, Results& results)
                         closeShown<frmMeasure>();
                         return ms;
                     }),
-           medianOf(kRuns, formFloor));
+           medianOf(kRuns, openedFormFloor));
 
     // Actions on an open form.
     frmMeasure& form = openShown<frmMeasure>();
@@ -315,7 +333,7 @@ void measure(int years, Results& results)
     record("person switch",
            medianOf(kRuns * 2,
                     [&] { return timed([&] { form.cboPerson->setCurrentIndex(++switches % 2 ? theirs : mine); }, form); }),
-           medianOf(kRuns, formFloor));
+           medianOf(kRuns, [&] { return formFloor(Widget::Kept); }));
     form.cboPerson->setCurrentIndex(mine);
 
     // Browse Measurements over the form.
@@ -334,7 +352,7 @@ void measure(int years, Results& results)
            medianOf(kRuns, [&] {
                return floorMs(std::string(kColumns) + kJoins + "WHERE P.PRSN_KY = ? AND M.MSRD_DT >= '" +
                                   std::to_string(lastYear) + "-12-01' ORDER BY M.MSRD_DT",
-                              person);
+                              person, kShownRows, Widget::Opened);
            }));
     frmGrid& grid = openShown<frmGrid>();
     auto show = [&](int level, const QString& period) {
@@ -383,7 +401,7 @@ void measure(int years, Results& results)
                         closeShown<frmChart>();
                         return ms;
                     }),
-           monthFloor());
+           medianOf(kRuns, [&] { return plotFloorMs(monthSql, person, Widget::Opened); }));
     frmChart& chart = openShown<frmChart>();
     int turn = 0;
     record(
