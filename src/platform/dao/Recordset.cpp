@@ -12,6 +12,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace dao {
@@ -869,12 +870,55 @@ std::vector<Recordset::CountPart> Recordset::countParts() const
     return parts;
 }
 
+QByteArray Recordset::rowsLeft(const QByteArray& select) const
+{
+    return "SELECT " + select + " FROM " + fromPart_ + " WHERE " +
+           (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" + keyBound(lastKey_, true) + ") AND (" +
+           keyBound(tailKey_, false) + ")";
+}
+
+qsizetype Recordset::readRowsLeft() const
+{
+    // The rowids read, table by table, bound the rows looked at to a few found by rowid; the
+    // rows read among them are known by all their rowids.
+    const int tables = int(keys_.size()) - keyTerms_;
+    std::vector<QSet<qint64>> rowids(static_cast<std::size_t>(tables));
+    std::vector<bool> nulls(std::size_t(tables), false);
+    for (const QByteArray& key : readKeys_) {
+        for (int i = 0; i < tables; ++i) {
+            const char* at = key.constData() + qsizetype(i) * 9;
+            qint64 rowid = 0;
+            std::memcpy(&rowid, at + 1, sizeof rowid);
+            if (*at)
+                nulls[std::size_t(i)] = true;
+            else
+                rowids[std::size_t(i)].insert(rowid);
+        }
+    }
+    QByteArray among;
+    for (int i = 0; i < tables; ++i) {
+        const QByteArray& column = keys_[std::size_t(keyTerms_ + i)].first;
+        QByteArray term;
+        for (const qint64 rowid : rowids[std::size_t(i)])
+            term += (term.isEmpty() ? column + " IN (" : QByteArray(", ")) + QByteArray::number(rowid);
+        if (!term.isEmpty())
+            term += ')';
+        if (nulls[std::size_t(i)])
+            term += (term.isEmpty() ? "" : " OR ") + column + " IS NULL";
+        among += " AND (" + term + ")";
+    }
+    Statement st(conn_->handle(), rowsLeft(selectFor(Reading::Keys)) + among);
+    bindKeys(st.get());
+    qsizetype read = 0;
+    while (st.step())
+        read += readKeys_.contains(rowKey(st.get(), Reading::Keys));
+    return read;
+}
+
 QByteArray Recordset::continuation(Reading what, bool fromEnd) const
 {
     // After the last row read and before the first row read from the end.
-    QByteArray sql = "SELECT " + selectFor(what) + " FROM " + fromPart_ + " WHERE " +
-                     (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" + keyBound(lastKey_, true) +
-                     ") AND (" + keyBound(tailKey_, false) + ")";
+    QByteArray sql = rowsLeft(selectFor(what));
     if (!fromEnd)
         return sql + orderBy_;
     for (std::size_t i = 0; i < keys_.size(); ++i)
@@ -901,8 +945,8 @@ void Recordset::recount()
     qsizetype left = 0;
     try {
         // Rows alone first, each part in a subquery of its own (SQLite leaves out the outer joins
-        // that cannot add rows), the parts added up. A count that changed is taken again by the
-        // rows' rowids: a row read before that a write moved past the stop is not counted twice.
+        // that cannot add rows), the parts added up. A count that changed leaves out the rows read
+        // before that a write moved past the stop: they are not read twice.
         const std::vector<CountPart> parts = countParts();
         QByteArray sql = "SELECT ";
         const QByteArray rows = "SELECT " + (leadingParams_ == 0 ? QByteArray("1") : selectList_) + " FROM " + fromPart_ +
@@ -919,13 +963,8 @@ void Recordset::recount()
         }
         left = counting.step() ? qsizetype(sqlite3_column_int64(counting.get(), 0)) : 0;
         left += qsizetype(tail_.size());
-        if (rowCount_ + left != before && knowsRows_) {
-            Statement exact(conn_->handle(), continuation(Reading::Keys));
-            bindKeys(exact.get());
-            left = qsizetype(tail_.size());
-            while (exact.step())
-                left += !readKeys_.contains(rowKey(exact.get(), Reading::Keys));
-        }
+        if (rowCount_ + left != before && knowsRows_ && !readKeys_.isEmpty())
+            left -= readRowsLeft();
     } catch (const Error&) {
         return; // the rows are read as they come; the count stays
     }

@@ -184,6 +184,8 @@ private:
     // The statement that reads on from the last key read up to the rows read from the end
     // (fromEnd: in the reverse order).
     QByteArray continuation(Reading what, bool fromEnd = false) const;
+    QByteArray rowsLeft(const QByteArray& select) const; // continuation's rows, in no order
+    qsizetype readRowsLeft() const;                      // of the rows read (readKeys_), those continuation reads again
     // Reads rows while fewer than `rows` are stored and the statement has more. A failing read
     // ends the reading (the rows read so far stay) and raises.
     void readMore(qsizetype rows);

@@ -192,6 +192,8 @@ TEST_F(FetchAsNeededTest, CountsTheRowsLeftAfterAWriteAsAFullRead)
     const QString byTextUp = QStringLiteral("SELECT K, V FROM T ORDER BY V, K DESC");
     const QString byNumber = QStringLiteral("SELECT K, N FROM T ORDER BY N DESC, K");
     const QString byNumberUp = QStringLiteral("SELECT K, N FROM T ORDER BY N, K");
+    // O holds the first two rows' K (v99 sorts first): the others have no row of O.
+    const QString joined = QStringLiteral("SELECT T.K, T.V FROM T LEFT JOIN O ON T.K = O.X ORDER BY T.V DESC, T.K");
     using Rows = QList<QVariantList>;
     auto insert = [](int k, const QVariant& value, const char* column) {
         return QStringLiteral("INSERT INTO T (K, %1) VALUES (%2, %3)")
@@ -225,11 +227,16 @@ TEST_F(FetchAsNeededTest, CountsTheRowsLeftAfterAWriteAsAFullRead)
         {"an empty stop key, tied with it", byNumberUp, false, [&](const Rows&) { return insert(5000, QVariant(), "N"); }, false},
         {"an empty stop key, between the bounds", byNumberUp, true,
          [&](const Rows& r) { return insert(5000, r[650][1].toDouble() + 0.25, "N"); }, false},
+        {"a row read moves past the stop, in a join", joined, false,
+         [&](const Rows&) { return QStringLiteral("UPDATE T SET V = '0' WHERE K = 699"); }, true},
     };
     for (const auto& c : cases) {
         db->Close();
         QFile::remove(path);
         SetUp();
+        db->Execute(QStringLiteral("CREATE TABLE O (X INTEGER)"));
+        db->Execute(QStringLiteral("INSERT INTO O VALUES (99)"));
+        db->Execute(QStringLiteral("INSERT INTO O VALUES (399)"));
         const Rows before = walk(*open(c.sql, false));
         auto rs = open(c.sql, true);
         if (c.last)
