@@ -518,6 +518,10 @@ QString frmGrid::ShownRowsFilter(int category) const
     const auto has = [](const char* column) {
         return QStringLiteral("(%1 Is Not Null And %1 <> '')").arg(QLatin1String(column));
     };
+    // A name by its key, so that the rows are counted without the joins that show the names.
+    const auto named = [&](const char* key, const char* table, const char* name) {
+        return QStringLiteral("M.%1 In (Select %1 From %2 Where %3)").arg(QLatin1String(key), QLatin1String(table), has(name));
+    };
     const std::pair<QCheckBox*, QString> groups[] = {
         {chkBP, has("M.HBP") + QStringLiteral(" And ") + has("M.LBP")},
         {chkPLSE, has("M.PLSE")},
@@ -525,8 +529,8 @@ QString frmGrid::ShownRowsFilter(int category) const
         {chkTemp, has("M.TEMP")},
         {chkTemp1, has("M.TEMP1")},
         {chkSugar, has("M.TEMP2")},
-        {chkRegimen, daily ? has("R.RGMN_NM") : QString()},
-        {chkMood, daily ? has("MO.MD_NM") : QString()},
+        {chkRegimen, daily ? named("RGMN_KY", "REGIMEN", "RGMN_NM") : QString()},
+        {chkMood, daily ? named("MD_KY", "MOOD", "MD_NM") : QString()},
         {chkCmmnt, daily ? has("M.CMMNT") : QString()},
     };
     const QString date = QStringLiteral("M.") + QLatin1String(kDateColumns[std::clamp(category, 0, 3)]);

@@ -12,6 +12,7 @@
 #include <bit>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace dao {
@@ -797,28 +798,127 @@ QByteArray Recordset::keyBound(const std::vector<std::shared_ptr<void>>& values,
     return bound.isEmpty() ? QByteArray("0") : bound;
 }
 
-void Recordset::bindBound(void* raw, int& at, const std::vector<std::shared_ptr<void>>& values, bool after) const
+void Recordset::boundValues(std::vector<void*>& out, const std::vector<std::shared_ptr<void>>& values, bool after) const
 {
-    auto* st = static_cast<sqlite3_stmt*>(raw);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(values[i].get())) == SQLITE_NULL;
         if (keys_[i].second == after && null)
             continue;
         for (std::size_t j = 0; j < i; ++j)
-            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(values[j].get()));
+            out.push_back(values[j].get());
         if (!null)
-            sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(values[i].get()));
+            out.push_back(values[i].get());
     }
+}
+
+std::vector<Recordset::CountPart> Recordset::countParts() const
+{
+    if (lastKey_.empty() && tailKey_.empty())
+        return {{"1", {}}};
+    // A bound that names the other keys keeps the joins of their tables, and its OR keeps SQLite
+    // from reading the first key's index as a range: the rows past the bounds on the first key
+    // alone are counted apart (its values, then its NULLs), and the rows tied on it with either
+    // bound by every key.
+    const QByteArray& key = keys_[0].first;
+    void* above = nullptr;
+    void* below = nullptr;
+    bool values = true, nulls = true;
+    QByteArray ties;
+    std::vector<void*> tied;
+    auto narrow = [&](const std::vector<std::shared_ptr<void>>& bound, bool after) {
+        if (bound.empty())
+            return;
+        void* value = bound[0].get();
+        const bool null = sqlite3_value_type(static_cast<sqlite3_value*>(value)) == SQLITE_NULL;
+        if (keys_[0].second == after) { // the smaller values lie past it, NULL the smallest
+            values = values && !null;
+            nulls = nulls && !null;
+            if (!null)
+                below = value;
+        } else {
+            nulls = false;
+            if (!null)
+                above = value;
+        }
+        ties += (ties.isEmpty() ? "" : " OR ") + key + " IS ?";
+        tied.push_back(value);
+    };
+    narrow(lastKey_, true);
+    narrow(tailKey_, false);
+    std::vector<CountPart> parts;
+    if (values) {
+        CountPart part;
+        if (above) {
+            part.condition = key + " > ?";
+            part.values.push_back(above);
+        }
+        if (below) {
+            part.condition += (part.condition.isEmpty() ? "" : " AND ") + key + " < ?";
+            part.values.push_back(below);
+        }
+        if (part.condition.isEmpty())
+            part.condition = key + " IS NOT NULL";
+        parts.push_back(std::move(part));
+    }
+    if (nulls)
+        parts.push_back({key + " IS NULL", {}});
+    CountPart edge{"(" + ties + ") AND (" + keyBound(lastKey_, true) + ") AND (" + keyBound(tailKey_, false) + ")",
+                   std::move(tied)};
+    boundValues(edge.values, lastKey_, true);
+    boundValues(edge.values, tailKey_, false);
+    parts.push_back(std::move(edge));
+    return parts;
+}
+
+QByteArray Recordset::rowsLeft(const QByteArray& select) const
+{
+    return "SELECT " + select + " FROM " + fromPart_ + " WHERE " +
+           (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" + keyBound(lastKey_, true) + ") AND (" +
+           keyBound(tailKey_, false) + ")";
+}
+
+qsizetype Recordset::readRowsLeft() const
+{
+    // The rowids read, table by table, bound the rows looked at to a few found by rowid; the
+    // rows read among them are known by all their rowids.
+    const int tables = int(keys_.size()) - keyTerms_;
+    std::vector<QSet<qint64>> rowids(static_cast<std::size_t>(tables));
+    std::vector<bool> nulls(std::size_t(tables), false);
+    for (const QByteArray& key : readKeys_) {
+        for (int i = 0; i < tables; ++i) {
+            const char* at = key.constData() + qsizetype(i) * 9;
+            qint64 rowid = 0;
+            std::memcpy(&rowid, at + 1, sizeof rowid);
+            if (*at)
+                nulls[std::size_t(i)] = true;
+            else
+                rowids[std::size_t(i)].insert(rowid);
+        }
+    }
+    QByteArray among;
+    for (int i = 0; i < tables; ++i) {
+        const QByteArray& column = keys_[std::size_t(keyTerms_ + i)].first;
+        QByteArray term;
+        for (const qint64 rowid : rowids[std::size_t(i)])
+            term += (term.isEmpty() ? column + " IN (" : QByteArray(", ")) + QByteArray::number(rowid);
+        if (!term.isEmpty())
+            term += ')';
+        if (nulls[std::size_t(i)])
+            term += (term.isEmpty() ? "" : " OR ") + column + " IS NULL";
+        among += " AND (" + term + ")";
+    }
+    Statement st(conn_->handle(), rowsLeft(selectFor(Reading::Keys)) + among);
+    bindKeys(st.get());
+    qsizetype read = 0;
+    while (st.step())
+        read += readKeys_.contains(rowKey(st.get(), Reading::Keys));
+    return read;
 }
 
 QByteArray Recordset::continuation(Reading what, bool fromEnd) const
 {
     // After the last row read and before the first row read from the end.
-    QByteArray sql = "SELECT " + (what == Reading::Count && leadingParams_ == 0 ? QByteArray("1") : selectFor(what));
-    sql += " FROM " + fromPart_ + " WHERE " + (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ") + "(" +
-           keyBound(lastKey_, true) + ") AND (" + keyBound(tailKey_, false) + ")";
-    if (what == Reading::Count)
-        return countOf(sql);
+    QByteArray sql = rowsLeft(selectFor(what));
     if (!fromEnd)
         return sql + orderBy_;
     for (std::size_t i = 0; i < keys_.size(); ++i)
@@ -828,10 +928,14 @@ QByteArray Recordset::continuation(Reading what, bool fromEnd) const
 
 void Recordset::bindKeys(void* raw) const
 {
-    detail::bindValues(static_cast<sqlite3_stmt*>(raw), params_, 0, int(params_.size()));
+    auto* st = static_cast<sqlite3_stmt*>(raw);
+    detail::bindValues(st, params_, 0, int(params_.size()));
+    std::vector<void*> values;
+    boundValues(values, lastKey_, true);
+    boundValues(values, tailKey_, false);
     int at = int(params_.size());
-    bindBound(raw, at, lastKey_, true);
-    bindBound(raw, at, tailKey_, false);
+    for (void* value : values)
+        sqlite3_bind_value(st, ++at, static_cast<sqlite3_value*>(value));
 }
 
 void Recordset::recount()
@@ -840,20 +944,27 @@ void Recordset::recount()
     const qsizetype before = expected_;
     qsizetype left = 0;
     try {
-        // Rows alone first (SQLite leaves out the outer joins that cannot add rows). A count that
-        // changed is taken again by the rows' rowids: a row read before that a write moved past
-        // the stop is not counted twice.
-        Statement counting(conn_->handle(), continuation(Reading::Count));
-        bindKeys(counting.get());
+        // Rows alone first, each part in a subquery of its own (SQLite leaves out the outer joins
+        // that cannot add rows), the parts added up. A count that changed leaves out the rows read
+        // before that a write moved past the stop: they are not read twice.
+        const std::vector<CountPart> parts = countParts();
+        QByteArray sql = "SELECT ";
+        const QByteArray rows = "SELECT " + (leadingParams_ == 0 ? QByteArray("1") : selectList_) + " FROM " + fromPart_ +
+                                " WHERE " + (wherePart_.isEmpty() ? QByteArray() : "(" + wherePart_ + ") AND ");
+        for (const CountPart& part : parts)
+            sql += (&part == &parts.front() ? "(" : " + (") + countOf(rows + "(" + part.condition + ")") + ")";
+        Statement counting(conn_->handle(), sql);
+        int at = 0;
+        for (const CountPart& part : parts) {
+            detail::bindValues(counting.get(), params_, 0, int(params_.size()), at + 1);
+            at += int(params_.size());
+            for (void* value : part.values)
+                sqlite3_bind_value(counting.get(), ++at, static_cast<sqlite3_value*>(value));
+        }
         left = counting.step() ? qsizetype(sqlite3_column_int64(counting.get(), 0)) : 0;
         left += qsizetype(tail_.size());
-        if (rowCount_ + left != before && knowsRows_) {
-            Statement exact(conn_->handle(), continuation(Reading::Keys));
-            bindKeys(exact.get());
-            left = qsizetype(tail_.size());
-            while (exact.step())
-                left += !readKeys_.contains(rowKey(exact.get(), Reading::Keys));
-        }
+        if (rowCount_ + left != before && knowsRows_ && !readKeys_.isEmpty())
+            left -= readRowsLeft();
     } catch (const Error&) {
         return; // the rows are read as they come; the count stays
     }

@@ -175,15 +175,17 @@ private:
     void recount();
     void queueRecount();  // after the write, from the event loop: views learn of a changed count
     void tellRecounted(); // a changed count, told the views once
-    // What a statement of a set read by key reads: its rows, their count, their keys alone.
-    enum class Reading { Rows, Count, Keys };
+    // What a statement of a set read by key reads: its rows, or their keys alone.
+    enum class Reading { Rows, Keys };
     QByteArray selectFor(Reading what) const;
     // The rowids of the row the statement stands on.
     QByteArray rowKey(void* stmt, Reading what = Reading::Rows) const;
     void bindKeys(void* stmt) const; // the statement's values, then the keys of continuation's bounds
     // The statement that reads on from the last key read up to the rows read from the end
-    // (counting: its rows' count instead; fromEnd: in the reverse order).
+    // (fromEnd: in the reverse order).
     QByteArray continuation(Reading what, bool fromEnd = false) const;
+    QByteArray rowsLeft(const QByteArray& select) const; // continuation's rows, in no order
+    qsizetype readRowsLeft() const;                      // of the rows read (readKeys_), those continuation reads again
     // Reads rows while fewer than `rows` are stored and the statement has more. A failing read
     // ends the reading (the rows read so far stay) and raises.
     void readMore(qsizetype rows);
@@ -198,7 +200,14 @@ private:
     void joinTail(); // the rows between are all read: the tail's rows follow them
     // A condition on the keys: past the row with `values` in the set's order, or before it.
     QByteArray keyBound(const std::vector<std::shared_ptr<void>>& values, bool after) const;
-    void bindBound(void* stmt, int& at, const std::vector<std::shared_ptr<void>>& values, bool after) const;
+    // The values keyBound's condition binds, in order (sqlite3_value).
+    void boundValues(std::vector<void*>& out, const std::vector<std::shared_ptr<void>>& values, bool after) const;
+    // The rows continuation reads, as conditions whose rows add up to them with none in two.
+    struct CountPart {
+        QByteArray condition;
+        std::vector<void*> values; // bound after the statement's own (sqlite3_value)
+    };
+    std::vector<CountPart> countParts() const;
     void endReading();
     QVariant unreadValueAt(int row, int column) const;
     void resolveTypes(qsizetype fromRow);

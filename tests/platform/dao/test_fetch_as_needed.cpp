@@ -183,4 +183,70 @@ TEST_F(FetchAsNeededTest, ReadsOnByKeyAfterAWrite)
     }
 }
 
+// After a write the rows left are counted in parts (past the bounds on the first key, and tied
+// on it with the last row read or the first row read from the end): the count and the rows read
+// on are a full read's, whichever part a new row falls in.
+TEST_F(FetchAsNeededTest, CountsTheRowsLeftAfterAWriteAsAFullRead)
+{
+    const QString byText = QStringLiteral("SELECT K, V FROM T ORDER BY V DESC, K");
+    const QString byTextUp = QStringLiteral("SELECT K, V FROM T ORDER BY V, K DESC");
+    const QString byNumber = QStringLiteral("SELECT K, N FROM T ORDER BY N DESC, K");
+    const QString byNumberUp = QStringLiteral("SELECT K, N FROM T ORDER BY N, K");
+    // O holds the first two rows' K (v99 sorts first): the others have no row of O.
+    const QString joined = QStringLiteral("SELECT T.K, T.V FROM T LEFT JOIN O ON T.K = O.X ORDER BY T.V DESC, T.K");
+    using Rows = QList<QVariantList>;
+    auto insert = [](int k, const QVariant& value, const char* column) {
+        return QStringLiteral("INSERT INTO T (K, %1) VALUES (%2, %3)")
+            .arg(QLatin1String(column))
+            .arg(k)
+            .arg(value.isNull()                        ? QStringLiteral("Null")
+                 : value.typeId() == QMetaType::Double ? QString::number(value.toDouble())
+                                                       : QLatin1Char('\'') + value.toString() + QLatin1Char('\''));
+    };
+    const int stop = 255, tail = kRows - 256; // the last row read first; the first read by Last
+    const struct {
+        const char* what;
+        const QString& sql;
+        bool last; // Last was pressed before the write
+        std::function<QString(const Rows&)> write;
+        bool asOpened; // the write reaches only rows read: they stay as read
+    } cases[] = {
+        {"tied with the stop row, past it", byText, false, [&](const Rows& r) { return insert(5000, r[stop][1], "V"); }, false},
+        {"tied with the stop row, before it", byText, false, [&](const Rows& r) { return insert(0, r[stop][1], "V"); }, true},
+        {"the stop row deleted", byText, true,
+         [&](const Rows& r) { return QStringLiteral("DELETE FROM T WHERE K = %1").arg(r[stop][0].toInt()); }, true},
+        {"between the bounds", byText, true,
+         [&](const Rows& r) { return insert(5000, r[500][1].toString() + QLatin1Char('0'), "V"); }, false},
+        {"tied with the first row read by Last, before it", byText, true,
+         [&](const Rows& r) { return insert(0, r[tail][1], "V"); }, false},
+        {"ascending, tied with the stop row", byTextUp, true, [&](const Rows& r) { return insert(0, r[stop][1], "V"); }, false},
+        {"ascending, tied with the first row read by Last", byTextUp, true,
+         [&](const Rows& r) { return insert(5000, r[tail][1], "V"); }, false},
+        {"an empty key past the stop", byText, false, [&](const Rows&) { return insert(5000, QVariant(), "V"); }, false},
+        {"an empty key read by Last, before it", byNumber, true, [&](const Rows&) { return insert(0, QVariant(), "N"); }, false},
+        {"an empty stop key, tied with it", byNumberUp, false, [&](const Rows&) { return insert(5000, QVariant(), "N"); }, false},
+        {"an empty stop key, between the bounds", byNumberUp, true,
+         [&](const Rows& r) { return insert(5000, r[650][1].toDouble() + 0.25, "N"); }, false},
+        {"a row read moves past the stop, in a join", joined, false,
+         [&](const Rows&) { return QStringLiteral("UPDATE T SET V = '0' WHERE K = 699"); }, true},
+    };
+    for (const auto& c : cases) {
+        db->Close();
+        QFile::remove(path);
+        SetUp();
+        db->Execute(QStringLiteral("CREATE TABLE O (X INTEGER)"));
+        db->Execute(QStringLiteral("INSERT INTO O VALUES (99)"));
+        db->Execute(QStringLiteral("INSERT INTO O VALUES (399)"));
+        const Rows before = walk(*open(c.sql, false));
+        auto rs = open(c.sql, true);
+        if (c.last)
+            rs->MoveLast();
+        db->Execute(c.write(before));
+        const Rows expected = c.asOpened ? before : walk(*open(c.sql, false));
+        EXPECT_EQ(expected.size(), rs->RecordCount()) << c.what;
+        rs->MoveFirst();
+        EXPECT_EQ(expected, walk(*rs)) << c.what;
+    }
+}
+
 } // namespace
