@@ -6,8 +6,8 @@
 // For each action: `name: value ms` for the action and its floor at each size, then
 //   ratio <action> against its floor: X        (at 10 years)
 //   ratio <action> growth 20 years over 1 year: Y
-// Fast actions are repeated and their median taken. Run under the offscreen platform when there
-// is no display.
+// Fast actions are repeated and their median taken, and every size is measured in three rounds
+// (see run). Run under the offscreen platform when there is no display.
 #include "charts/frmChart.h"
 #include "data/Globals.h"
 #include "data/clsDefaultChartValues.h"
@@ -45,7 +45,7 @@ namespace {
 
 using namespace bench;
 
-constexpr int kRuns = 11;
+constexpr int kRuns = 7;
 constexpr int kShownRows = 40; // a screenful and more
 
 const char* const kJoins = "FROM PERSON AS P INNER JOIN MEASURE AS M ON P.PRSN_KY = M.PRSN_KY "
@@ -481,9 +481,20 @@ void measure(int years, Results& results)
 
 void run()
 {
+    // Three rounds over the sizes, and of each figure the lowest: a passing load on the machine
+    // while one size is measured then skews neither the growth nor a ratio.
     Results results;
-    for (int years : {1, 10, 20})
-        measure(years, results);
+    for (int r = 0; r < 3; ++r) {
+        Results round;
+        for (int years : {1, 10, 20})
+            measure(years, round);
+        for (const auto& [action, bySize] : round)
+            for (const auto& [years, times] : bySize) {
+                auto [at, added] = results[action].try_emplace(years, times);
+                if (!added)
+                    at->second = {std::min(at->second.ours, times.ours), std::min(at->second.floor, times.floor)};
+            }
+    }
     for (const auto& [action, bySize] : results) {
         for (const auto& [years, times] : bySize) {
             figure((action + " at " + std::to_string(years) + " years").c_str(), times.ours, "ms");
