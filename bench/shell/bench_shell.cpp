@@ -93,6 +93,7 @@ int childStages(int argc, char** argv, const QString& folder)
     step("database open");
     clsModifyMDB().runUpgrade();
     clsModifyMDB1().runUpgrade();
+    clsModifyMDB1().AddRegimenIndex();
     step("upgrade checks");
     modHealth::FixMultiplePersonPlot();
     step("multiple plot fix");
