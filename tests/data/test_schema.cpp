@@ -164,6 +164,7 @@ QByteArray plain(const QString& path, const char* sql, const char* vfs = nullptr
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, vfs);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_busy_timeout(db, 2000); // a lock of the case before, still being let go, is waited for
     QByteArray first;
     const auto take = [](void* to, int, char** values, char**) {
         *static_cast<QByteArray*>(to) = values[0];
