@@ -579,8 +579,9 @@ void clsCreateMDB::CreateMeasureTable()
     newIndex(QStringLiteral("PrimaryKey"), {QStringLiteral("PRSN_KY"), QStringLiteral("MSRD_DT")}, true);
     newIndex(QStringLiteral("MSRD_DT"), {QStringLiteral("MSRD_DT")}, false);
     newIndex(QStringLiteral("PERSON_KY"), {QStringLiteral("PRSN_KY")}, false);
-    // The regimens a person's readings name, found without reading all of them.
-    newIndex(QStringLiteral("PRSN_RGMN"), {QStringLiteral("PRSN_KY"), QStringLiteral("RGMN_KY")}, false);
+    // The regimens a person's readings name, found without reading all of them. The regimen
+    // leads: a read by person alone keeps to the person's index, which follows the rows' order.
+    newIndex(QStringLiteral("RGMN_PRSN"), {QStringLiteral("RGMN_KY"), QStringLiteral("PRSN_KY")}, false);
 }
 
 void clsCreateMDB::CreatePersonPlotTable()

@@ -166,7 +166,7 @@ clsDataService::RecordsetPtr clsDataService::GetPersonsWithMeasures()
 clsDataService::RecordsetPtr clsDataService::GetPersonRegimens(qint32 personKey)
 {
     // Sorted by name explicitly: callers list the regimens in this order.
-    // The regimens the person's readings name: one look-up in the index of person and regimen
+    // The regimens the person's readings name: one look-up in the index of regimen and person
     // a regimen, however many readings the person has.
     return open(QStringLiteral(" select r.rgmn_nm, r.rgmn_dtl from Regimen r where exists ") +
                     QStringLiteral(" (select m.rgmn_ky from Measure m where m.prsn_ky = ") + Key(personKey) +

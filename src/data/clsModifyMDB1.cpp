@@ -54,7 +54,7 @@ bool clsModifyMDB1::AddRegimenIndex()
 {
     if (!gDB)
         return false;
-    const QString name = QStringLiteral("PRSN_RGMN");
+    const QString name = QStringLiteral("RGMN_PRSN");
     bool added = false;
     passOverErrors(*gDB, [&] {
         dao::TableDef measure = gDB->TableDefs(QStringLiteral("MEASURE"));
@@ -62,8 +62,8 @@ bool clsModifyMDB1::AddRegimenIndex()
             if (index.Name().compare(name, Qt::CaseInsensitive) == 0)
                 return;
         dao::Index index = measure.CreateIndex(name);
-        index.Fields().Append(index.CreateField(QStringLiteral("PRSN_KY")));
         index.Fields().Append(index.CreateField(QStringLiteral("RGMN_KY")));
+        index.Fields().Append(index.CreateField(QStringLiteral("PRSN_KY")));
         // The index and its entry in the table's description go in together or not at all.
         dao::Transaction trans(*gDB);
         measure.Indexes().Append(index);

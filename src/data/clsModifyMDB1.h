@@ -22,7 +22,7 @@ public:
     virtual void AddApplicationFields();
     virtual void SetDefaultSugarUnit();
 
-    // Gives a file made before MEASURE had its index of person and regimen that index, at every
+    // Gives a file made before MEASURE had its index of regimen and person that index, at every
     // start; a file that has it is left alone. The index only makes finding a person's regimens
     // quicker: a file that cannot take it now works on without it and is tried again at the
     // next start. True when it was added.

@@ -628,7 +628,7 @@ TEST_F(NewFileTest, KeysIndexesAndDisplayFormats)
     EXPECT_EQ(indexesOf(QStringLiteral("MOOD")), (QStringList{"PrimaryKey(MD_KY) primary clustered", "MD_NM(MD_NM) unique"}));
     EXPECT_EQ(indexesOf(QStringLiteral("MEASURE")),
               (QStringList{"PrimaryKey(PRSN_KY,MSRD_DT) primary clustered", "MSRD_DT(MSRD_DT)", "PERSON_KY(PRSN_KY)",
-                           "PRSN_RGMN(PRSN_KY,RGMN_KY)"}));
+                           "RGMN_PRSN(RGMN_KY,PRSN_KY)"}));
     EXPECT_EQ(indexesOf(QStringLiteral("PERSON_PLOT")), (QStringList{"PrimaryKey(PRSN_KY,PLT_KY) primary clustered"}));
     EXPECT_EQ(indexesOf(QStringLiteral("CHART")), (QStringList{"PrimaryKey(CHRT_ID) primary clustered"}));
     EXPECT_EQ(indexesOf(QStringLiteral("SINGLE_PERSON_PLOT")), (QStringList{"PrimaryKey(PRSN_KY,PLT_KY) primary clustered"}));

@@ -407,22 +407,25 @@ TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimen
                          .arg(++day)
                          .arg(QLatin1String(regimen), QLatin1String(person)),
                      dao::dbFailOnError);
+    const auto planOf = [](const QString& sql) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(gDB->handle(), ("EXPLAIN QUERY PLAN " + sql).toUtf8().constData(), -1, &st, nullptr);
+        QString plan;
+        while (sqlite3_step(st) == SQLITE_ROW)
+            plan += QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3))) + u'\n';
+        sqlite3_finalize(st);
+        return plan;
+    };
     // The person's regimens as "name|detail, ...", and whether they were found by one index
     // search a regimen.
-    const auto regimensOf = [](const char* person) {
+    const auto regimensOf = [&planOf](const char* person) {
         clsDataService ds;
         auto rs = ds.GetPersonRegimens(count(QStringLiteral("select PRSN_KY from PERSON where PRSN_NM = '%1'").arg(person)));
         QStringList out;
         for (; !rs->Eof(); rs->MoveNext())
             out << rs->Fields(0).Value().toString() + QLatin1Char('|') +
                        (rs->Fields(1).Value().isNull() ? QStringLiteral("Null") : rs->Fields(1).Value().toString());
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(gDB->handle(), ("EXPLAIN QUERY PLAN " + ds.lastStatement()).toUtf8().constData(), -1, &st, nullptr);
-        bool searched = false;
-        while (sqlite3_step(st) == SQLITE_ROW)
-            searched |= QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 3)))
-                            .contains(QStringLiteral("PRSN_RGMN (PRSN_KY=? AND RGMN_KY=?)"));
-        sqlite3_finalize(st);
+        const bool searched = planOf(ds.lastStatement()).contains(QStringLiteral("RGMN_PRSN (RGMN_KY=? AND PRSN_KY=?)"));
         return std::pair{out.join(QStringLiteral(", ")).toStdString(), searched};
     };
 
@@ -442,8 +445,8 @@ TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimen
         SCOPED_TRACE(c.what);
         if (c.madeBefore) {
             ASSERT_EQ(SQLITE_OK, sqlite3_exec(gDB->handle(),
-                                              "DROP INDEX \"MEASURE.PRSN_RGMN\"; DELETE FROM MSysIndexes WHERE "
-                                              "TableName = 'MEASURE' AND IndexName = 'PRSN_RGMN'; VACUUM",
+                                              "DROP INDEX \"MEASURE.RGMN_PRSN\"; DELETE FROM MSysIndexes WHERE "
+                                              "TableName = 'MEASURE' AND IndexName = 'RGMN_PRSN'; VACUUM",
                                               nullptr, nullptr, nullptr));
         }
         closeDatabase();
@@ -454,11 +457,13 @@ TEST_F(UpgradeTest, MeasureHasThePersonRegimenIndexWhateverTheFilesAgeAndRegimen
             sqlite3_exec(gDB->handle(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr);
         EXPECT_EQ(clsModifyMDB1().AddRegimenIndex(), c.added);
         EXPECT_EQ(gDB->transactionDepth(), 0);
-        EXPECT_EQ(indexesOf(QStringLiteral("MEASURE")).contains(QStringLiteral("PRSN_RGMN(PRSN_KY,RGMN_KY)")), c.indexed);
+        EXPECT_EQ(indexesOf(QStringLiteral("MEASURE")).contains(QStringLiteral("RGMN_PRSN(RGMN_KY,PRSN_KY)")), c.indexed);
         EXPECT_EQ(regimensOf("None"), std::pair(std::string(), c.indexed));
         EXPECT_EQ(regimensOf("One"), std::pair(std::string("TWalk|30 minutes"), c.indexed));
         EXPECT_EQ(regimensOf("Several"), std::pair(std::string("taerobic|Null, TPills|, TWalk|30 minutes"), c.indexed));
         EXPECT_EQ(regimensOf("Other"), std::pair(std::string("TSwim|pool"), c.indexed));
+        // A person's readings read by the person alone keep to the index that follows their order.
+        EXPECT_FALSE(planOf(QStringLiteral("select HBP from MEASURE where PRSN_KY = 1")).contains(QStringLiteral("RGMN_PRSN")));
         EXPECT_TRUE(messages.entries.empty());
     }
 }
