@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QDateTime>
+#include <algorithm>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -85,6 +86,37 @@ void Connection::syncTransactionState()
 {
     if (db_ && transactionDepth > 0 && sqlite3_get_autocommit(db_))
         transactionDepth = 0;
+}
+
+std::optional<Connection::FileState> Connection::fileState() const
+{
+    unsigned version = 0;
+    if (!db_ || !sqlite3_get_autocommit(db_) ||
+        sqlite3_file_control(db_, "main", SQLITE_FCNTL_DATA_VERSION, &version) != SQLITE_OK)
+        return std::nullopt;
+    return FileState{sqlite3_total_changes64(db_), version};
+}
+
+std::optional<qsizetype> Connection::knownCount(const QByteArray& sql) const
+{
+    const auto found = counts_.constFind(sql);
+    if (found == counts_.constEnd() || fileState() != found->first)
+        return std::nullopt;
+    return found->second;
+}
+
+void Connection::keepCount(const QByteArray& sql, qsizetype rows)
+{
+    // A clock or a random number in the statement can change its rows with the file as it was.
+    static const QByteArrayList kChanging = {"now", "date(", "time(", "random", "rnd("};
+    const QByteArray lower = sql.toLower();
+    const std::optional<FileState> state = fileState();
+    if (!state || std::any_of(kChanging.begin(), kChanging.end(), [&](const QByteArray& w) { return lower.contains(w); }))
+        return;
+    constexpr qsizetype kKept = 16;
+    if (counts_.size() >= kKept)
+        counts_.clear();
+    counts_.insert(sql, {*state, rows});
 }
 
 void Connection::addPendingRead(Recordset* set) { pendingReads_.push_back(set); }

@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -55,6 +56,12 @@ public:
     void removePendingRead(Recordset* set);
     void settleReads();
 
+    // The rows a counting statement (one without bound values) gave while the file stood as it
+    // stands: a window opened again, or a person switched back to, is not counted anew over all
+    // its rows. Nothing is kept inside a transaction, where a rollback could take rows back.
+    std::optional<qsizetype> knownCount(const QByteArray& sql) const;
+    void keepCount(const QByteArray& sql, qsizetype rows);
+
     // SQLite ends a transaction by itself after some failures (disk full, I/O, out of memory):
     // the depth follows it so that later work is not taken for transactional.
     void syncTransactionState();
@@ -73,6 +80,15 @@ private:
     void settleBefore(sqlite3_stmt* stmt); // settleReads when stmt writes
     void finalizeIdleStatements();
 
+    // The file as it stands: the rows this connection changed, and the file's data version, which
+    // moves with every commit of any connection. Nothing inside a transaction.
+    struct FileState {
+        qint64 changes = 0;
+        unsigned version = 0;
+        bool operator==(const FileState&) const = default;
+    };
+    std::optional<FileState> fileState() const;
+
     struct Shape {
         jetsql::Translation translation; // without values
         bool usable = false;             // its values read alike both ways
@@ -87,6 +103,7 @@ private:
     jetsql::InsertShape reader_;
     CacheList statements_;
     QHash<QByteArray, CacheList::iterator> statementIndex_;
+    QHash<QByteArray, std::pair<FileState, qsizetype>> counts_;
 };
 
 using ConnectionPtr = std::shared_ptr<Connection>;

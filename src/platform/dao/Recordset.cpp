@@ -555,9 +555,16 @@ void Recordset::load()
     }
     if (more) {
         try {
-            Statement counting(conn_->handle(), countSql_);
-            detail::bindValues(counting.get(), params_, 0, int(params_.size()));
-            expected_ = counting.step() ? qsizetype(sqlite3_column_int64(counting.get(), 0)) : 0;
+            const std::optional<qsizetype> known = params_.isEmpty() ? conn_->knownCount(countSql_) : std::nullopt;
+            if (known) {
+                expected_ = *known;
+            } else {
+                Statement counting(conn_->handle(), countSql_);
+                detail::bindValues(counting.get(), params_, 0, int(params_.size()));
+                expected_ = counting.step() ? qsizetype(sqlite3_column_int64(counting.get(), 0)) : 0;
+                if (params_.isEmpty())
+                    conn_->keepCount(countSql_, expected_);
+            }
         } catch (const Error&) {
             expected_ = -1; // a statement that cannot be counted is read whole
         }

@@ -250,3 +250,55 @@ TEST_F(FetchAsNeededTest, CountsTheRowsLeftAfterAWriteAsAFullRead)
 }
 
 } // namespace
+
+// A set opened again on a statement counted before takes that count while the file stands as it
+// stood, and counts anew after any change to it: by the set's own connection or another, and
+// after a change taken back.
+TEST_F(FetchAsNeededTest, TakesAKeptCountOnlyWhileTheFileStandsAsItWas)
+{
+    int counted = 0;
+    sqlite3_trace_v2(
+        db->handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* context, void* stmt, void*) {
+            *static_cast<int*>(context) +=
+                QByteArray(sqlite3_sql(static_cast<sqlite3_stmt*>(stmt))).startsWith("SELECT count(*)");
+            return 0;
+        },
+        &counted);
+    const auto plain = [this](const char* sql) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(SQLITE_OK, sqlite3_open(QFile::encodeName(db->Name()).constData(), &other));
+        EXPECT_EQ(SQLITE_OK, sqlite3_exec(other, sql, nullptr, nullptr, nullptr)) << sqlite3_errmsg(other);
+        sqlite3_close(other);
+    };
+    const std::tuple<const char*, std::function<void()>, bool> cases[] = {
+        {"nothing written", [] {}, false},
+        {"a row added through the database", [this] { db->Execute(QStringLiteral("INSERT INTO T (K) VALUES (5000)")); }, true},
+        {"a row taken away by the connection's own handle",
+         [this] { sqlite3_exec(db->handle(), "DELETE FROM T WHERE K = 5000", nullptr, nullptr, nullptr); }, true},
+        {"a row added by another connection", [&] { plain("INSERT INTO T (K) VALUES (5001)"); }, true},
+        {"the table emptied and filled again by another connection",
+         [&] {
+             plain("BEGIN; CREATE TABLE S AS SELECT * FROM T; DELETE FROM T; INSERT INTO T SELECT * FROM S WHERE K > 1; "
+                   "DROP TABLE S; COMMIT");
+         },
+         true},
+        {"a row added in a transaction and taken back",
+         [&] {
+             db->BeginTrans();
+             db->Execute(QStringLiteral("INSERT INTO T (K) VALUES (5002)"));
+             EXPECT_EQ(walk(*open(kSql, false)).size(), open(kSql, true)->RecordCount());
+             db->Rollback();
+         },
+         true},
+    };
+    for (const auto& [what, change, countsAnew] : cases) {
+        SCOPED_TRACE(what);
+        const int before = open(kSql, true)->RecordCount();
+        change();
+        counted = 0;
+        EXPECT_EQ(walk(*open(kSql, false)).size(), open(kSql, true)->RecordCount());
+        EXPECT_EQ(countsAnew, counted > 0) << before;
+    }
+    sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+}
