@@ -6,7 +6,7 @@
 // For each action: `name: value ms` for the action and its floor at each size, then
 //   ratio <action> against its floor: X        (at 10 years)
 //   ratio <action> growth 20 years over 1 year: Y
-// Fast actions are repeated and their median taken, and every size is measured in three rounds
+// Fast actions are repeated and their median taken, and every size is measured in five rounds
 // (see run). Run under the offscreen platform when there is no display.
 #include "charts/frmChart.h"
 #include "data/Globals.h"
@@ -218,7 +218,7 @@ struct Times {
 };
 using Results = std::map<std::string, std::map<int, Times>>; // action, years
 
-void measure(int years, Results& results)
+void measure(int years, Results& results, bool longActions)
 {
     ProgramDatabase folder;
     vb::RuntimeDoubles doubles;
@@ -468,12 +468,14 @@ void measure(int years, Results& results)
     record("report for the doctor, last year, no charts", medianOf(3, makeReport), medianOf(3, [&] {
                return reportFloorMs(readings + "AND M.MSRD_DT >= '" + lastYearFrom + "' ORDER BY M.MSRD_DT", person, 0);
            }));
-    tick(true, 0); // "All Period"
-    const double allYears = makeReport();
-    record("report for the doctor, all years, chart images", allYears,
-           reportFloorMs(readings + "ORDER BY M.MSRD_DT", person, images));
-    figure(("report for the doctor, all years, chart images at " + std::to_string(years) + " years, images").c_str(), images,
-           "images");
+    if (longActions) {
+        tick(true, 0); // "All Period"
+        const double allYears = makeReport();
+        record("report for the doctor, all years, chart images", allYears,
+               reportFloorMs(readings + "ORDER BY M.MSRD_DT", person, images));
+        figure(("report for the doctor, all years, chart images at " + std::to_string(years) + " years, images").c_str(), images,
+               "images");
+    }
     report.Unload();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     closeShown<frmMeasure>();
@@ -481,13 +483,14 @@ void measure(int years, Results& results)
 
 void run()
 {
-    // Three rounds over the sizes, and of each figure the lowest: a passing load on the machine
-    // while one size is measured then skews neither the growth nor a ratio.
+    // Five rounds over the sizes, and of each figure the lowest: a passing load on the machine
+    // while one size is measured then skews neither the growth nor a ratio. The report of all
+    // years, seconds long, is made in the first round only.
     Results results;
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 5; ++r) {
         Results round;
         for (int years : {1, 10, 20})
-            measure(years, round);
+            measure(years, round, r == 0);
         for (const auto& [action, bySize] : round)
             for (const auto& [years, times] : bySize) {
                 auto [at, added] = results[action].try_emplace(years, times);
