@@ -58,23 +58,30 @@ const char* const kColumns = "SELECT M.MSRD_DT, M.HBP, M.LBP, M.PLSE, printf('%.
 // and painted. A window's open has a plain table of its own made and shown for it.
 enum class Widget { Kept, Opened };
 
+// The widget a floor draws in, at a desktop's size: one kept and shown for the whole run, or, for
+// a window's open, one made and shown for it (owned by `opened`).
+template <class W, class Make>
+W& floorWidget(Widget widget, std::unique_ptr<W>& opened, Make make)
+{
+    const auto shown = [&make] {
+        std::unique_ptr<W> w = make();
+        w->resize(1280, 800);
+        w->show();
+        return w;
+    };
+    static W* const kept = shown().release(); // lives as long as the application's windows
+    if (widget == Widget::Kept)
+        return *kept;
+    opened = shown();
+    return *opened;
+}
+
 double floorMs(const std::string& sql, int person, int shown = kShownRows, Widget widget = Widget::Kept)
 {
-    static QTableWidget* kept = [] {
-        auto* t = new QTableWidget(kShownRows, 11);
-        t->resize(1280, 800);
-        t->show();
-        return t;
-    }();
     QElapsedTimer t;
     t.start();
     std::unique_ptr<QTableWidget> opened;
-    if (widget == Widget::Opened) {
-        opened = std::make_unique<QTableWidget>(kShownRows, 11);
-        opened->resize(1280, 800);
-        opened->show();
-    }
-    QTableWidget* table = opened ? opened.get() : kept;
+    QTableWidget* table = &floorWidget(widget, opened, [] { return std::make_unique<QTableWidget>(kShownRows, 11); });
     Stmt s(gDB->handle(), sql);
     if (sqlite3_bind_parameter_count(s.get()) > 0)
         sqlite3_bind_int(s.get(), 1, person);
@@ -97,21 +104,10 @@ double floorMs(const std::string& sql, int person, int shown = kShownRows, Widge
 // window's size, plotted and painted (for the window's open, a plot made and shown for it).
 double plotFloorMs(const std::string& sql, int person, Widget widget = Widget::Kept)
 {
-    static QCustomPlot* kept = [] {
-        auto* p = new QCustomPlot;
-        p->resize(1280, 800);
-        p->show();
-        return p;
-    }();
     QElapsedTimer t;
     t.start();
     std::unique_ptr<QCustomPlot> opened;
-    if (widget == Widget::Opened) {
-        opened = std::make_unique<QCustomPlot>();
-        opened->resize(1280, 800);
-        opened->show();
-    }
-    QCustomPlot* plot = opened ? opened.get() : kept;
+    QCustomPlot* plot = &floorWidget(widget, opened, [] { return std::make_unique<QCustomPlot>(); });
     Stmt s(gDB->handle(), sql);
     sqlite3_bind_int(s.get(), 1, person);
     QVector<double> x, high, low;
